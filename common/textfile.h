@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <optional>
+
+// Text files of the programs: Windows code page 1250 (Central European),
+// lines ending in CR LF.
+
+// Encodes a text in code page 1250. A character that has no byte in the code
+// page becomes the byte 0x1A (the encoder's substitute), not "?".
+QByteArray ToCp1250(QStringView text);
+
+// Decodes code page 1250 bytes. The five byte values the code page leaves
+// undefined decode to whatever the converter gives for them (U+FFFD).
+QString FromCp1250(QByteArrayView bytes);
+
+// Splits a text into lines. A line ends at CR LF, at a lone CR or at a lone LF
+// (a file saved by a Linux editor is not one long line). A last line without
+// a line end is still a line; a line end at the very end does not make an
+// extra empty line; an empty text has no lines.
+QStringList SplitLines(QStringView text);
+
+// Reads a code page 1250 file as lines (see SplitLines); nullopt when the
+// file cannot be opened or read.
+std::optional<QStringList> ReadLines(const QString& path);
+
+// Writes each line followed by CR LF, in code page 1250. The file is written
+// to a temporary file beside it and renamed over the old one only when all
+// went well, so a failed save leaves the old file whole. On failure returns
+// false and, when `error` is given, stores a short technical reason there.
+bool WriteLines(const QString& path, const QStringList& lines, QString* error = nullptr);
+
+// Writes a text as it is (no line ends added), in code page 1250, the same
+// safe way as WriteLines.
+bool WriteText(const QString& path, QStringView text, QString* error = nullptr);
+
+// Reads comma-separated items the way the old BASIC runtime's "Input #" reads
+// them from a sequential file.
+//
+// An item:
+// - leading blanks (spaces and tabs) are skipped;
+// - an item beginning with a double quote runs to the closing quote (or to the
+//   end of the text when there is none); commas, blanks and line ends inside
+//   are kept and the quotes are removed. Whatever follows the closing quote up
+//   to the next comma or line end is skipped;
+// - any other item runs up to the next comma or line end (CR LF, lone CR or
+//   lone LF) or the end of the text, and blanks at its end are dropped;
+// - after the item its delimiter is consumed: one comma, or one line end.
+//   So an empty line gives one empty item, and "a,,b" gives "a", "" and "b".
+//
+// atEnd() is true when no further item can be read, that is when only
+// spaces, tabs, CR and LF remain. (The runtime's end-of-file test becomes
+// true only at the very last byte, but an "Input #" after a trailing line end
+// would fail; this reader treats such a tail as the end.) Reading past the
+// end gives empty items.
+class ItemReader {
+public:
+    explicit ItemReader(QString text);
+
+    // Reads a code page 1250 file whole; nullopt when it cannot be opened or
+    // read.
+    static std::optional<ItemReader> open(const QString& path);
+
+    bool atEnd() const;
+    QString next();
+
+private:
+    bool isLineEndAt(qsizetype i) const;
+    void skipBlanks();
+    // Consumes one comma or one line end at the current position, if any.
+    void consumeDelimiter();
+
+    QString m_text;
+    qsizetype m_pos = 0;
+};

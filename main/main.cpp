@@ -1,0 +1,15 @@
+// Varmolaweb: the offer, marking and key-building program.
+#include <QApplication>
+
+#include "main/offer/form1.h"
+#include "platform/fonts.h"
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Varmolaweb"));
+    vplat::InstallFontSubstitutions();
+    Form1 form;
+    if (!form.Form_Load()) return 0;
+    form.show();
+    return app.exec();
+}

@@ -1,0 +1,113 @@
+// The main window of Varmolaweb: the offer side and the key side share it.
+// Controls carry the names the rest of the program refers to them by.
+#pragma once
+
+#include <QWidget>
+#include <vector>
+
+#include "platform/filedialog.h"
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace vplat {
+class Grid;
+class HoverHelp;
+class ListBox;
+class StatusPanel;
+class TabControl;
+}  // namespace vplat
+
+class Form1 : public QWidget {
+    Q_OBJECT
+public:
+    explicit Form1(QWidget* parent = nullptr);
+    ~Form1() override;
+
+    // The start-up. Returns false when the program must end at once (another
+    // copy runs); the window is then never shown.
+    bool Form_Load();
+
+    // --- Containers, grids, status panel ---
+    vplat::TabControl* SSTab1;
+    vplat::TabControl* SSTab2;
+    vplat::Grid* Grid1;
+    vplat::Grid* Grid2;
+    QFrame* SSFrame1;
+    QFrame* SSFrame2;
+    QFrame* Frame1;
+    vplat::StatusPanel* SSPanel1;
+    vplat::CommonDialog CommonDialog1;
+
+    // --- List boxes ---
+    vplat::ListBox *List1, *List2, *List3, *List4, *List5, *List6, *List7;
+    vplat::ListBox *List8, *List9, *List10, *List11, *List12, *List13, *List14;
+
+    // --- Buttons ---
+    QPushButton *Command1, *Command2, *Command3, *Command4, *Command5, *Command6, *Command7;
+    QPushButton *Command8, *Command9, *Command10, *Command11, *Command12, *Command13;
+    QPushButton *Command14, *Command15, *Command16, *Command17, *Command18, *Command19;
+    QPushButton *Command20, *Command21, *Command22, *Command23, *Command24, *Command25;
+    QPushButton *Command26, *Command27, *Command28, *Command29, *Command30, *Command31;
+    QPushButton *Command32, *Command33, *Command34, *Command35, *Command36, *Command37;
+    QPushButton *Command38, *Command39;
+
+    // --- Check boxes, option arrays, text boxes, labels ---
+    QCheckBox *Check2, *Check3, *Check4, *Check5;
+    std::vector<QRadioButton*> Option1;  // marking mode: odds, result
+    std::vector<QRadioButton*> Option2;  // ban group of the next import, built at start-up
+    std::vector<QRadioButton*> Option3;  // three-outcome layouts
+    QLineEdit *Text1, *Text2;
+    QLabel *Label1, *Label2, *Label3, *Label4, *Label5, *Label6, *Label7, *Label8;
+    QLabel *Label9, *Label10, *Label11, *Label12;
+
+    // --- Program-wide state ---
+    int FixCount = 0;  // number of fixed picks in Grid2
+
+    // --- Event procedures ---
+    void Command5_Click();
+    void Label4_Click();
+    void Label5_Click();
+    void Label6_Click();
+    void Label6_MouseMove();
+    void List3_Click();
+    void SSTab1_Click(int previousTab);
+    void Form_MouseMove();
+    void Text1_DblClick();
+    void Text2_DblClick();
+
+    // Opens an address with the desktop; above 32 means success.
+    int StartURL(const QString& address);
+
+    // The hover texts of the window's controls.
+    vplat::HoverHelp* hoverHelp() const { return hover_; }
+
+    // The caption of the window.
+    static QString Caption();
+    static constexpr int kClientWidth = 10275;
+    static constexpr int kClientHeight = 9435;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildControls();
+    void nameControls();
+    void attachHoverTexts();
+    QPushButton* button(const QString& caption, int left, int top, int width, int height,
+                        bool bold = false, QWidget* parent = nullptr);
+    QLabel* label(const QString& text, int left, int top, int width, int height,
+                  QWidget* parent = nullptr);
+    vplat::ListBox* list(QWidget* parent, bool sorted, bool shown, int left = 0, int top = 0,
+                         int width = 0, int height = 0);
+    QRadioButton* newOption2Element(int index);
+    void layOutTable(vplat::Grid* grid);
+
+    vplat::HoverHelp* hover_ = nullptr;
+};

@@ -1,0 +1,16 @@
+// The fonts the windows ask for by their old names, mapped onto fonts
+// that a Debian desktop has.
+#pragma once
+
+#include <QFont>
+
+namespace vplat {
+
+// Registers the substitutions ("MS Sans Serif", "Fixedsys", "times new roman",
+// "arial black"). Call once after the application object exists.
+void InstallFontSubstitutions();
+
+// The windows' font: MS Sans Serif 8.25 points, optionally bold.
+QFont WindowFont(bool bold = false);
+
+}  // namespace vplat

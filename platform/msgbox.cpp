@@ -1,0 +1,80 @@
+#include "platform/msgbox.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <deque>
+
+namespace vplat {
+
+namespace {
+bool g_scripted = false;
+std::deque<MsgResult> g_answers;
+std::vector<ShownMessage> g_shown;
+
+MsgResult firstButton(MsgButtons b) {
+    return (b == MsgButtons::Ok || b == MsgButtons::OkCancel) ? MsgResult::Ok : MsgResult::Yes;
+}
+}  // namespace
+
+namespace MsgBoxScript {
+void enable(bool on) { g_scripted = on; }
+bool enabled() { return g_scripted; }
+void setNextAnswer(MsgResult answer) { g_answers.push_back(answer); }
+const std::vector<ShownMessage>& shown() { return g_shown; }
+void clear() {
+    g_shown.clear();
+    g_answers.clear();
+}
+}  // namespace MsgBoxScript
+
+MsgResult MsgBox(const QString& text, MsgIcon icon, MsgButtons buttons, const QString& title,
+                 QWidget* parent) {
+    if (g_scripted) {
+        g_shown.push_back({text, icon, buttons, title});
+        if (g_answers.empty()) return firstButton(buttons);
+        MsgResult r = g_answers.front();
+        g_answers.pop_front();
+        return r;
+    }
+
+    QMessageBox box(parent);
+    box.setWindowTitle(title);
+    QString shownText = text;
+    shownText.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    shownText.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    box.setText(shownText);
+    box.setTextFormat(Qt::PlainText);
+    switch (icon) {
+        case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
+        case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
+        case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
+        case MsgIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+        case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
+    }
+    QMessageBox::StandardButtons sb;
+    switch (buttons) {
+        case MsgButtons::Ok: sb = QMessageBox::Ok; break;
+        case MsgButtons::OkCancel: sb = QMessageBox::Ok | QMessageBox::Cancel; break;
+        case MsgButtons::YesNo: sb = QMessageBox::Yes | QMessageBox::No; break;
+        case MsgButtons::YesNoCancel:
+            sb = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+            break;
+    }
+    box.setStandardButtons(sb);
+    if (buttons == MsgButtons::Ok) box.setEscapeButton(QMessageBox::Ok);
+    if (auto* b = box.button(QMessageBox::Cancel)) b->setText(QStringLiteral("Mégse"));
+    if (auto* b = box.button(QMessageBox::Yes)) b->setText(QStringLiteral("Igen"));
+    if (auto* b = box.button(QMessageBox::No)) b->setText(QStringLiteral("Nem"));
+    box.setWindowFlag(Qt::WindowStaysOnTopHint, parent && (parent->windowFlags() & Qt::WindowStaysOnTopHint));
+
+    switch (box.exec()) {
+        case QMessageBox::Ok: return MsgResult::Ok;
+        case QMessageBox::Yes: return MsgResult::Yes;
+        case QMessageBox::No: return MsgResult::No;
+        case QMessageBox::Cancel: return MsgResult::Cancel;
+        default:
+            return buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::Cancel;
+    }
+}
+
+}  // namespace vplat

@@ -1,0 +1,40 @@
+// Modal message boxes and the hook that lets tests answer them.
+#pragma once
+
+#include <QString>
+#include <vector>
+
+class QWidget;
+
+namespace vplat {
+
+enum class MsgIcon { None, Critical, Question, Exclamation, Information };
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class MsgResult { Ok = 1, Cancel = 2, Yes = 6, No = 7 };
+
+// Shows a modal message box. A CR (with or without a following LF) in the
+// text starts a new line. Returns the button the user pressed; closing the
+// box counts as Cancel where there is one, otherwise as OK.
+MsgResult MsgBox(const QString& text, MsgIcon icon, MsgButtons buttons,
+                 const QString& title, QWidget* parent = nullptr);
+
+// One message box as it was shown.
+struct ShownMessage {
+    QString text;  // as passed, CRs kept
+    MsgIcon icon;
+    MsgButtons buttons;
+    QString title;
+};
+
+// Test hook: while scripting is on, no box is shown; each call is recorded
+// and answered with the next queued answer, or with the first button of the
+// box (OK / Yes) when none is queued.
+namespace MsgBoxScript {
+void enable(bool on = true);
+bool enabled();
+void setNextAnswer(MsgResult answer);
+const std::vector<ShownMessage>& shown();
+void clear();  // forgets the record and the queued answers
+}  // namespace MsgBoxScript
+
+}  // namespace vplat

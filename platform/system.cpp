@@ -1,0 +1,182 @@
+#include "platform/system.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCryptographicHash>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLockFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QStringDecoder>
+#include <QUrl>
+#include <QWidget>
+#include <clocale>
+
+namespace vplat {
+
+namespace {
+QString g_appPath;
+std::unique_ptr<QLockFile> g_instanceLock;
+std::function<bool(const QString&)> g_startHandler;
+std::function<int(const QString&)> g_openHandler;
+int g_hourglassDepth = 0;
+int g_endCount = 0;
+bool g_ending = false;
+}  // namespace
+
+QString AppPath() {
+    if (!g_appPath.isEmpty()) return g_appPath;
+    return QCoreApplication::applicationDirPath();
+}
+
+void SetAppPath(const QString& folder) {
+    g_appPath = folder;
+    while (g_appPath.size() > 1 && g_appPath.endsWith(QLatin1Char('/'))) g_appPath.chop(1);
+}
+
+QString ProgramFile(const QString& name) {
+    const QDir dir(AppPath());
+    const QString exact = dir.filePath(name);
+    if (QFileInfo::exists(exact)) return exact;
+    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& e : entries)
+        if (e.compare(name, Qt::CaseInsensitive) == 0) return dir.filePath(e);
+    return exact;
+}
+
+QString InstanceLockPath(const QString& program) {
+    const QByteArray key = QFileInfo(AppPath()).absoluteFilePath().toUtf8();
+    const QString hash =
+        QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(16));
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (dir.isEmpty()) dir = QDir::tempPath();
+    return QDir(dir).filePath(program + QLatin1Char('-') + hash + QStringLiteral(".lock"));
+}
+
+bool ClaimInstance(const QString& program) {
+    auto lock = std::make_unique<QLockFile>(InstanceLockPath(program));
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0)) return false;
+    g_instanceLock = std::move(lock);
+    return true;
+}
+
+void ReleaseInstance() { g_instanceLock.reset(); }
+
+bool StartProgram(const QString& path) {
+    if (g_startHandler) return g_startHandler(path);
+    const QFileInfo fi(path);
+    if (!fi.isFile() || !fi.isExecutable()) return false;
+    return QProcess::startDetached(fi.absoluteFilePath(), {}, fi.absolutePath());
+}
+
+int OpenAddress(const QString& address) {
+    if (g_openHandler) return g_openHandler(address);
+    const QUrl url = QUrl::fromUserInput(address);
+    return QDesktopServices::openUrl(url) ? 42 : 2;
+}
+
+void SetStartProgramHandler(std::function<bool(const QString&)> handler) {
+    g_startHandler = std::move(handler);
+}
+void SetOpenAddressHandler(std::function<int(const QString&)> handler) {
+    g_openHandler = std::move(handler);
+}
+
+QString ClipboardText() {
+    QString t = QGuiApplication::clipboard()->text();
+    QString out;
+    out.reserve(t.size() + t.size() / 16);
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const QChar c = t.at(i);
+        if (c == QLatin1Char('\n') && (i == 0 || t.at(i - 1) != QLatin1Char('\r')))
+            out += QLatin1Char('\r');
+        out += c;
+    }
+    return out;
+}
+
+void SetClipboardText(const QString& text) { QGuiApplication::clipboard()->setText(text); }
+
+namespace {
+QString iniLookup(const QString& path, const QString& section, const QString& key, bool* found) {
+    *found = false;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QStringDecoder dec("windows-1250");
+    const QString text = dec.decode(f.readAll());
+    bool inSection = false;
+    const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    for (const QString& raw : lines) {
+        const QString line = raw.trimmed();
+        if (line.startsWith(QLatin1Char('['))) {
+            const int close = line.indexOf(QLatin1Char(']'));
+            const QString name = line.mid(1, close < 0 ? -1 : close - 1).trimmed();
+            inSection = name.compare(section, Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        if (!inSection || line.startsWith(QLatin1Char(';'))) continue;
+        const int eq = line.indexOf(QLatin1Char('='));
+        if (eq < 0) continue;
+        if (line.left(eq).trimmed().compare(key, Qt::CaseInsensitive) != 0) continue;
+        QString value = line.mid(eq + 1).trimmed();
+        if (value.size() >= 2 &&
+            ((value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"'))) ||
+             (value.startsWith(QLatin1Char('\'')) && value.endsWith(QLatin1Char('\'')))))
+            value = value.mid(1, value.size() - 2);
+        *found = true;
+        return value.left(254);
+    }
+    return {};
+}
+}  // namespace
+
+QString ReadIniValue(const QString& section, const QString& key, const QString& file) {
+    const bool bare = !file.contains(QLatin1Char('/')) && !file.contains(QLatin1Char('\\'));
+    const QString path = bare ? ProgramFile(file) : file;
+    if (bare && file.compare(QLatin1String("win.ini"), Qt::CaseInsensitive) == 0 &&
+        !QFileInfo::exists(path)) {
+        // No win.ini of our own: the regional values are those of the process locale.
+        if (section.compare(QLatin1String("intl"), Qt::CaseInsensitive) == 0 &&
+            key.compare(QLatin1String("sdecimal"), Qt::CaseInsensitive) == 0) {
+            const std::lconv* lc = std::localeconv();
+            return lc && lc->decimal_point ? QString::fromLocal8Bit(lc->decimal_point) : QString();
+        }
+        return {};
+    }
+    bool found = false;
+    return iniLookup(path, section, key, &found);
+}
+
+QString DecimalSeparator() { return ReadIniValue(QStringLiteral("intl"), QStringLiteral("sdecimal"), QStringLiteral("win.ini")); }
+
+Hourglass::Hourglass() {
+    ++g_hourglassDepth;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+Hourglass::~Hourglass() {
+    --g_hourglassDepth;
+    QApplication::restoreOverrideCursor();
+}
+
+bool HourglassShown() { return g_hourglassDepth > 0; }
+
+void EndProgram() {
+    if (g_ending) return;
+    g_ending = true;
+    ++g_endCount;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible()) w->close();
+    QCoreApplication::exit(0);
+    g_ending = false;
+}
+
+int EndProgramCount() { return g_endCount; }
+
+}  // namespace vplat

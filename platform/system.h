@@ -1,0 +1,80 @@
+// Operating-system services the programs use: the program folder, a single
+// running copy, starting programs and addresses, the clipboard, initialisation
+// values, the wait pointer and ending the program.
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QLockFile;
+
+namespace vplat {
+
+// --- Program folder -------------------------------------------------------
+// The folder of the running executable, without a trailing "/".
+QString AppPath();
+// Tests point the programs at a folder of their own; an empty path restores
+// the executable's folder.
+void SetAppPath(const QString& folder);
+// The path of a file of the program folder, found without regard to case
+// ("XX.BMP" is also found as "xx.bmp"). When no such file exists, the path
+// with the name as given.
+QString ProgramFile(const QString& name);
+
+// --- One running copy -----------------------------------------------------
+// Tries to become the only running copy of `program` started from the
+// current program folder. Returns false when another copy already holds it.
+// The claim lasts until ReleaseInstance() or the end of the process; a copy
+// that crashed leaves no claim behind.
+bool ClaimInstance(const QString& program);
+void ReleaseInstance();
+// The lock file behind the claim (tests hold it to play the other copy).
+QString InstanceLockPath(const QString& program);
+
+// --- Starting programs and addresses --------------------------------------
+// Starts a program without arguments and without waiting for it. Returns
+// false when the file is missing or cannot be started.
+bool StartProgram(const QString& path);
+// Opens a web address or document with the desktop's handler. Returns a value
+// above 32 on success and 2 on failure, as the programs expect.
+int OpenAddress(const QString& address);
+// Test hooks: replace what the two calls above do (an empty function
+// restores the real behaviour).
+void SetStartProgramHandler(std::function<bool(const QString&)> handler);
+void SetOpenAddressHandler(std::function<int(const QString&)> handler);
+
+// --- Clipboard ------------------------------------------------------------
+// The clipboard text with every lone LF turned into CR LF.
+QString ClipboardText();
+void SetClipboardText(const QString& text);
+
+// --- Initialisation values ------------------------------------------------
+// The value of `key` in `[section]` of an initialisation file, or "".
+// A file name without a folder is looked up in the program folder. For
+// "win.ini" that is missing there, the "intl" values come from the process
+// locale ("sdecimal": the decimal separator of LC_NUMERIC). Section and key
+// names match without regard to case; a value is cut to 254 characters.
+QString ReadIniValue(const QString& section, const QString& key, const QString& file);
+// The system's decimal separator, as "win.ini" reports it.
+QString DecimalSeparator();
+
+// --- Wait pointer ---------------------------------------------------------
+// Shows the hourglass while it lives; the normal pointer comes back on every
+// way out of the scope.
+class Hourglass {
+public:
+    Hourglass();
+    ~Hourglass();
+    Hourglass(const Hourglass&) = delete;
+    Hourglass& operator=(const Hourglass&) = delete;
+};
+bool HourglassShown();
+
+// --- Ending the program ---------------------------------------------------
+// Closes every window and leaves the event loop at once; nothing is asked.
+void EndProgram();
+// How many times EndProgram ran (tests look at it).
+int EndProgramCount();
+
+}  // namespace vplat

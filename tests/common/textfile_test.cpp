@@ -1,0 +1,276 @@
+#include "common/textfile.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <vector>
+
+namespace {
+
+QByteArray ReadRaw(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+void WriteRaw(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+TEST(Cp1250, EncodesAndDecodesHungarianLetters)
+{
+    const QString letters = QStringLiteral(u"őŐűŰáéíóöüú");
+    const QByteArray bytes = ToCp1250(letters);
+    EXPECT_EQ(bytes, QByteArray("\xF5\xD5\xFB\xDB\xE1\xE9\xED\xF3\xF6\xFC\xFA"));
+    EXPECT_EQ(FromCp1250(bytes), letters);
+    EXPECT_EQ(ToCp1250(u"€Š"), QByteArray("\x80\x8A"));
+}
+
+TEST(Cp1250, CharacterWithoutAByteBecomesSubstitute)
+{
+    EXPECT_EQ(ToCp1250(u"a中b"), QByteArray("a\x1A" "b"));
+}
+
+TEST(Cp1250, RoundTripThroughAFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("betuk.txt"));
+    const QStringList lines = {QStringLiteral(u"őŐűŰáéíóöüú"), QString(), QStringLiteral(u"Kötéstiltás, 12")};
+
+    QString error;
+    ASSERT_TRUE(WriteLines(path, lines, &error)) << error.toStdString();
+    EXPECT_EQ(ReadRaw(path), QByteArray("\xF5\xD5\xFB\xDB\xE1\xE9\xED\xF3\xF6\xFC\xFA\r\n"
+                                        "\r\n"
+                                        "K\xF6t\xE9stilt\xE1s, 12\r\n"));
+    const std::optional<QStringList> back = ReadLines(path);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(*back, lines);
+}
+
+TEST(SplitLines, LineEnds)
+{
+    struct Case {
+        const char16_t* text;
+        QStringList expected;
+    };
+    const std::vector<Case> cases = {
+        {u"", {}},
+        {u"a", {"a"}},
+        {u"a\r\nb\r\n", {"a", "b"}},
+        {u"a\rb\r", {"a", "b"}},
+        {u"a\nb\n", {"a", "b"}},
+        {u"a\r\nb\rc\nd", {"a", "b", "c", "d"}},
+        {u"a\n\rb", {"a", "", "b"}},
+        {u"a\r\r\nb", {"a", "", "b"}},
+        {u"\r\n", {""}},
+        {u"\r\n\r\n", {"", ""}},
+        {u"a\r\n\r\nb", {"a", "", "b"}},
+        {u" a \t\r\n", {" a \t"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SplitLines(c.text), c.expected)
+            << "text: " << QString::fromUtf16(c.text).toUtf8().toPercentEncoding().toStdString();
+    }
+}
+
+TEST(ReadLines, ReadsCp1250WithAnyLineEnd)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("ajanlat.txt"));
+    WriteRaw(path, QByteArray("12345 1  1.85\r\n\xD5sz\rv\xE9ge\nutols\xF3"));
+    const std::optional<QStringList> lines = ReadLines(path);
+    ASSERT_TRUE(lines.has_value());
+    EXPECT_EQ(*lines, QStringList({"12345 1  1.85", QStringLiteral(u"Ősz"), QStringLiteral(u"vége"),
+                                   QStringLiteral(u"utolsó")}));
+}
+
+TEST(ReadLines, MissingFileOrFolderGivesNothing)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    EXPECT_FALSE(ReadLines(dir.filePath(QStringLiteral("nincs.txt"))).has_value());
+    EXPECT_FALSE(ReadLines(dir.path()).has_value());
+
+    const QString empty = dir.filePath(QStringLiteral("ures.txt"));
+    WriteRaw(empty, {});
+    const std::optional<QStringList> lines = ReadLines(empty);
+    ASSERT_TRUE(lines.has_value());
+    EXPECT_TRUE(lines->isEmpty());
+}
+
+TEST(WriteLines, ReplacesAnExistingFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("vkulcs.txt"));
+    WriteRaw(path, QByteArray("old content that is longer than the new one\r\n"));
+    ASSERT_TRUE(WriteLines(path, {"1", "2"}));
+    EXPECT_EQ(ReadRaw(path), QByteArray("1\r\n2\r\n"));
+    ASSERT_TRUE(WriteLines(path, {}));
+    EXPECT_EQ(ReadRaw(path), QByteArray());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"vkulcs.txt"}));
+}
+
+TEST(WriteLines, FailsInAMissingFolder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("nincs/vkulcs.txt"));
+    QString error;
+    EXPECT_FALSE(WriteLines(path, {"1"}, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_FALSE(WriteText(path, u"1\r\n"));
+}
+
+TEST(WriteLines, FailsOnAFolderAndLeavesItAlone)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString target = dir.filePath(QStringLiteral("mappa"));
+    ASSERT_TRUE(QDir().mkdir(target));
+    WriteRaw(target + QStringLiteral("/benne.txt"), "x");
+    QString error;
+    EXPECT_FALSE(WriteLines(target, {"1"}, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(ReadRaw(target + QStringLiteral("/benne.txt")), QByteArray("x"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({"mappa"}));
+}
+
+// Lowers the process's file size limit so that writes beyond it fail (as on a
+// full disk), and restores it on leaving.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        m_ok = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_savedHandler);
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    rlimit m_saved {};
+    void (*m_savedHandler)(int) = nullptr;
+    bool m_ok = false;
+};
+
+TEST(WriteLines, FailedSaveLeavesTheOldFileWhole)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("bealltf.txt"));
+    const QByteArray old("10,20,30\r\n");
+    WriteRaw(path, old);
+
+    const QStringList big(2000, QString(100, u'x'));
+    QString error;
+    bool saved = true;
+    {
+        FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.ok());
+        saved = WriteLines(path, big, &error);
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(ReadRaw(path), old);
+    // No temporary file is left beside it.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"bealltf.txt"}));
+}
+
+TEST(WriteText, WritesTheTextAsItIs)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("szoveg.txt"));
+    ASSERT_TRUE(WriteText(path, u"Ősz\r\nvége"));
+    EXPECT_EQ(ReadRaw(path), QByteArray("\xD5sz\r\nv\xE9ge"));
+}
+
+QStringList ReadAllItems(ItemReader& reader)
+{
+    QStringList items;
+    // Guards against a reader that never reaches its end.
+    for (int i = 0; i < 100 && !reader.atEnd(); ++i)
+        items.append(reader.next());
+    return items;
+}
+
+TEST(ItemReader, ReadsItemsLikeInput)
+{
+    struct Case {
+        const char16_t* text;
+        QStringList expected;
+    };
+    const std::vector<Case> cases = {
+        {u"", {}},
+        {u"\r\n \t\r\n", {}},
+        {u"1,2,3\r\n4\r\n", {"1", "2", "3", "4"}},
+        {u"1,2,3\r\n4", {"1", "2", "3", "4"}},
+        {u"a\nb\n", {"a", "b"}},
+        {u"a\rb", {"a", "b"}},
+        {u" a , b \r\n", {"a", "b"}},
+        {u"1\t,\t2", {"1", "2"}},
+        {u"a b,c", {"a b", "c"}},
+        {u"a,,b", {"a", "", "b"}},
+        {u"a\r\n\r\nb", {"a", "", "b"}},
+        {u"\"a,b\",c\r\n", {"a,b", "c"}},
+        {u"  \" x y \" , z\r\n", {" x y ", "z"}},
+        {u"\"ab\"junk,c", {"ab", "c"}},
+        {u"\"ab\"junk\r\nc", {"ab", "c"}},
+        {u"\"\",x", {"", "x"}},
+        {u"\"two\r\nlines\",x", {"two\r\nlines", "x"}},
+        {u"\"unterminated, still", {"unterminated, still"}},
+        {u"12.5,3,-1.25\r\nC:\\adat\\vkulcs.txt\r\n", {"12.5", "3", "-1.25", "C:\\adat\\vkulcs.txt"}},
+    };
+    for (const Case& c : cases) {
+        ItemReader reader(QString::fromUtf16(c.text));
+        EXPECT_EQ(ReadAllItems(reader), c.expected)
+            << "text: " << QString::fromUtf16(c.text).toUtf8().toPercentEncoding().toStdString();
+    }
+}
+
+TEST(ItemReader, ReadingPastTheEndGivesEmptyItems)
+{
+    ItemReader reader(QStringLiteral("7\r\n"));
+    EXPECT_FALSE(reader.atEnd());
+    EXPECT_EQ(reader.next(), u"7");
+    EXPECT_TRUE(reader.atEnd());
+    EXPECT_EQ(reader.next(), u"");
+    EXPECT_TRUE(reader.atEnd());
+}
+
+TEST(ItemReader, OpensACp1250File)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("tippek.inf"));
+    WriteRaw(path, QByteArray("\"\xD5sz, t\xE9l\",2\r\n"));
+    std::optional<ItemReader> reader = ItemReader::open(path);
+    ASSERT_TRUE(reader.has_value());
+    EXPECT_EQ(ReadAllItems(*reader), QStringList({QStringLiteral(u"Ősz, tél"), "2"}));
+
+    EXPECT_FALSE(ItemReader::open(dir.filePath(QStringLiteral("nincs.inf"))).has_value());
+}
+
+} // namespace
