@@ -1,0 +1,258 @@
+// Start-up of the main window: one running copy, the design state of the
+// controls, the ban-group buttons, both tables' columns and the decimal
+// separator warning.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLockFile>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSysInfo>
+#include <clocale>
+
+#include "main/offer/form1.h"
+#include "platform/grid.h"
+#include "platform/hoverhelp.h"
+#include "platform/listbox.h"
+#include "platform/tabcontrol.h"
+#include "platform/twips.h"
+#include "tests/support/programfolder.h"
+
+using vplat::MsgBoxScript::shown;
+
+namespace {
+
+const QString kDecimalWarning = QStringLiteral("     A tizedes pont nem PONT (.) !") + QChar(13) +
+                                QStringLiteral("Az oddsok megadása nem fog jól működni !");
+
+TEST(StartUp, SecondCopyIsRefusedBeforeItsWindowShows) {
+    ProgramFolder folder;
+    QLockFile other(vplat::InstanceLockPath(QStringLiteral("Varmolaweb")));
+    ASSERT_TRUE(other.tryLock(0));
+
+    Form1 form;
+    EXPECT_FALSE(form.Form_Load());
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0].text, QStringLiteral("Varmolaweb márt fut ! "));
+    EXPECT_EQ(shown()[0].title, QStringLiteral("Varmolaweb"));
+    EXPECT_EQ(shown()[0].icon, vplat::MsgIcon::Exclamation);
+    EXPECT_EQ(shown()[0].buttons, vplat::MsgButtons::Ok);
+    EXPECT_FALSE(form.isVisible());
+    // The refused copy built nothing of the start-up.
+    EXPECT_EQ(form.Option2.size(), 1u);
+}
+
+TEST(StartUp, FirstCopyHoldsTheClaimUntilItEnds) {
+    ProgramFolder folder;
+    Form1 first;
+    ASSERT_TRUE(first.Form_Load());
+    QLockFile other(vplat::InstanceLockPath(QStringLiteral("Varmolaweb")));
+    EXPECT_FALSE(other.tryLock(0));
+    vplat::ReleaseInstance();
+    EXPECT_TRUE(other.tryLock(0));
+}
+
+TEST(StartUp, ClaimOfACrashedCopyIsTakenOver) {
+    ProgramFolder folder;
+    {
+        // The lock file a copy leaves behind when it dies: its process is gone.
+        QFile f(vplat::InstanceLockPath(QStringLiteral("Varmolaweb")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("999999999\nVarmolaweb\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    }
+    Form1 form;
+    EXPECT_TRUE(form.Form_Load());
+    EXPECT_TRUE(shown().empty());
+}
+
+struct DecimalCase {
+    const char* iniText;  // nullptr: no win.ini in the program folder
+    bool warned;
+};
+
+void PrintTo(const DecimalCase& c, std::ostream* os) {
+    *os << (c.iniText ? QString::fromLatin1(c.iniText).toHtmlEscaped().replace("\r", "\\r").replace("\n", "\\n").toStdString()
+                      : std::string("no win.ini"));
+}
+
+class DecimalSeparatorWarning : public ::testing::TestWithParam<DecimalCase> {};
+
+TEST_P(DecimalSeparatorWarning, IsShownUnlessTheSeparatorIsAPoint) {
+    ProgramFolder folder(QString{});
+    const DecimalCase c = GetParam();
+    const std::string oldLocale = std::setlocale(LC_NUMERIC, nullptr);
+    std::setlocale(LC_NUMERIC, "C");
+    if (c.iniText) folder.writeWinIni(QString::fromLatin1(c.iniText));
+
+    Form1 form;
+    EXPECT_TRUE(form.Form_Load());
+    std::setlocale(LC_NUMERIC, oldLocale.c_str());
+
+    if (!c.warned) {
+        EXPECT_TRUE(shown().empty());
+        return;
+    }
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0].text, kDecimalWarning);
+    EXPECT_EQ(shown()[0].icon, vplat::MsgIcon::Exclamation);
+    EXPECT_EQ(shown()[0].buttons, vplat::MsgButtons::Ok);
+    EXPECT_EQ(shown()[0].title, QStringLiteral("Morvik-Soft/2018"));
+    // The start-up goes on after the warning.
+    EXPECT_EQ(form.Option2.size(), 20u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WinIni, DecimalSeparatorWarning,
+    ::testing::Values(DecimalCase{"[intl]\r\nsDecimal=.\r\n", false},
+                      DecimalCase{"[intl]\r\nsDecimal=,\r\n", true},
+                      DecimalCase{"[Intl]\nSDECIMAL = .\n", false},  // names without regard to case
+                      DecimalCase{"[intl]\r\nsList=;\r\n", true},     // entry missing
+                      DecimalCase{"[other]\r\nsDecimal=.\r\n", true}, // section missing
+                      DecimalCase{"[intl]\r\nsDecimal=\r\n", true},   // empty value
+                      DecimalCase{"[intl]\r\nsDecimal=..\r\n", true},
+                      DecimalCase{nullptr, false}));  // no win.ini: the locale's separator, "." in C
+
+class StartedWindow : public ::testing::Test {
+protected:
+    ProgramFolder folder;
+    Form1 form;
+    void SetUp() override { ASSERT_TRUE(form.Form_Load()); }
+};
+
+TEST_F(StartedWindow, TwentyBanGroupButtonsInOneRow) {
+    ASSERT_EQ(form.Option2.size(), 20u);
+    for (int k = 1; k <= 20; ++k) {
+        QRadioButton* o = form.Option2[size_t(k - 1)];
+        SCOPED_TRACE(k);
+        EXPECT_EQ(o->text(), QString::number(k));
+        EXPECT_EQ(vplat::LeftTw(o), 45 + 505 * (k - 1));
+        EXPECT_EQ(vplat::TopTw(o), 195);
+        EXPECT_EQ(vplat::WidthTw(o), 500);
+        EXPECT_EQ(o->parentWidget(), form.SSFrame1);
+        EXPECT_FALSE(o->isHidden());
+        EXPECT_EQ(o->isChecked(), k == 1);
+    }
+    // They form one group: choosing another leaves only that one selected.
+    form.Option2[6]->click();
+    EXPECT_FALSE(form.Option2[0]->isChecked());
+    EXPECT_TRUE(form.Option2[6]->isChecked());
+}
+
+TEST_F(StartedWindow, BothTablesHaveTheirColumns) {
+    using vplat::GridAlign;
+    for (vplat::Grid* g : {form.Grid1, form.Grid2}) {
+        SCOPED_TRACE(g->objectName().toStdString());
+        EXPECT_EQ(g->Rows(), 1001);
+        EXPECT_EQ(g->Cols(), 5);
+        const QString headers[5] = {QStringLiteral(" Ssz."), QStringLiteral("Azonos."), QStringLiteral("Er."),
+                                    QStringLiteral("Odds"), QStringLiteral("Cs.")};
+        for (int c = 0; c < 5; ++c) {
+            EXPECT_EQ(g->TextMatrix(0, c), headers[c]);
+            EXPECT_EQ(g->FixedAlignment(c), GridAlign::Center);
+        }
+        EXPECT_EQ(g->ColAlignment(1), GridAlign::Left);
+        EXPECT_EQ(g->ColAlignment(2), GridAlign::Left);
+        EXPECT_EQ(g->ColAlignment(3), GridAlign::Center);
+        EXPECT_EQ(g->ColAlignment(4), GridAlign::Left);
+        EXPECT_EQ(g->ColWidth(1), 1000);
+        EXPECT_EQ(g->ColWidth(2), 500);
+        EXPECT_EQ(g->ColWidth(3), 800);
+        EXPECT_EQ(g->RowHeight(0), 320);
+    }
+    EXPECT_EQ(form.Grid1->RowHeight(1), 250);
+    EXPECT_EQ(form.Grid1->RowHeight(1000), 250);
+    EXPECT_EQ(form.Grid2->RowHeight(1), vplat::Grid::kDefaultRowHeight);
+    // The alignment reaches what the cells show.
+    form.Grid1->SetTextMatrix(1, 3, QStringLiteral("2.10"));
+    const QModelIndex odds = form.Grid1->model()->index(0, 2);
+    EXPECT_EQ(odds.data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask,
+              Qt::AlignHCenter);
+    const QModelIndex id = form.Grid1->model()->index(0, 0);
+    EXPECT_EQ(id.data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask,
+              Qt::AlignLeft);
+}
+
+TEST_F(StartedWindow, KeyAndWinningRowsScrollOverThreeKeyListWidths) {
+    EXPECT_EQ(vplat::WidthTw(form.List1), 4065);
+    EXPECT_EQ(form.List1->HorizontalExtent(), 813);
+    // The winning rows are narrower but get the same extent.
+    EXPECT_EQ(form.List12->HorizontalExtent(), 813);
+    EXPECT_LT(form.List12->width(), form.List1->width());
+}
+
+TEST_F(StartedWindow, StaysOnTopAndStartsInItsDesignState) {
+    EXPECT_TRUE(form.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(form.width(), vplat::Px(10275));
+    EXPECT_EQ(form.height(), vplat::Px(9435));
+    EXPECT_TRUE(form.windowTitle().startsWith(QStringLiteral("   Varmola -  ")));
+    EXPECT_TRUE(form.windowTitle().endsWith(QString(52, QLatin1Char(' ')) + QStringLiteral("Morvik-Soft/2018")));
+    EXPECT_EQ(form.FixCount, 0);
+
+    EXPECT_TRUE(form.Check3->isChecked());
+    EXPECT_TRUE(form.Check4->isChecked());
+    EXPECT_FALSE(form.Check5->isChecked());
+    EXPECT_FALSE(form.Check2->isChecked());
+    EXPECT_TRUE(form.Option1[0]->isChecked());
+    EXPECT_FALSE(form.Option1[1]->isChecked());
+    EXPECT_TRUE(form.Option3[0]->isChecked());
+    EXPECT_FALSE(form.Option3[1]->isChecked());
+    EXPECT_TRUE(form.Text1->text().isEmpty());
+    EXPECT_TRUE(form.Text2->text().isEmpty());
+    EXPECT_EQ(form.SSTab1->Tab(), 0);
+    EXPECT_EQ(form.SSTab2->Tab(), 0);
+    EXPECT_FALSE(form.Frame1->isHidden());
+    EXPECT_TRUE(form.SSPanel1->Caption().isEmpty());
+
+    // Every button is enabled; only the ban check's button is hidden.
+    const auto buttons = form.findChildren<QPushButton*>();
+    EXPECT_EQ(buttons.size(), 39);
+    for (QPushButton* b : buttons) {
+        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+        EXPECT_EQ(b->isHidden(), b == form.Command11) << b->objectName().toStdString();
+    }
+
+    // Lists: which are shown, which sorted, and the counters empty.
+    for (vplat::ListBox* l : {form.List2, form.List4, form.List7, form.List8, form.List9, form.List10,
+                              form.List13, form.List14})
+        EXPECT_TRUE(l->isHidden()) << l->objectName().toStdString();
+    for (vplat::ListBox* l : {form.List1, form.List3, form.List5, form.List6, form.List11, form.List12})
+        EXPECT_FALSE(l->isHidden()) << l->objectName().toStdString();
+    for (vplat::ListBox* l : form.findChildren<vplat::ListBox*>()) {
+        EXPECT_EQ(l->Sorted(), l == form.List2 || l == form.List6) << l->objectName().toStdString();
+        EXPECT_EQ(l->ListCount(), 0);
+        EXPECT_EQ(l->selectionMode(), QAbstractItemView::SingleSelection);
+    }
+    for (QLabel* l : {form.Label1, form.Label2, form.Label3, form.Label9, form.Label10, form.Label11})
+        EXPECT_TRUE(l->text().isEmpty());
+}
+
+TEST_F(StartedWindow, CaptionsOfTheButtonsStandAsDesigned) {
+    const std::pair<QPushButton*, const char*> captions[] = {
+        {form.Command1, "Vágólap betöltése"},  {form.Command2, "Konvertálás"},
+        {form.Command5, "Kilép"},              {form.Command9, "Kijelolés töröl"},
+        {form.Command21, "Eredményt megadva "}, {form.Command24, "1"},
+        {form.Command13, "2"},                 {form.Command8, "3"},
+        {form.Command30, "12"},                {form.Command25, "Vágólap hozzáfűzés"},
+        {form.Command38, "?"},                 {form.Command39, "Szűrés"}};
+    for (const auto& [b, text] : captions) EXPECT_EQ(b->text(), QString::fromUtf8(text));
+    EXPECT_TRUE(form.Command2->font().bold());
+    EXPECT_TRUE(form.Command5->font().bold());
+    EXPECT_TRUE(form.Command23->font().bold());
+    EXPECT_TRUE(form.Command25->font().bold());
+    EXPECT_FALSE(form.Command1->font().bold());
+    // Key buttons "1" to "6" and "7" to "12" share their left edges.
+    const int lefts[6] = {390, 1350, 2355, 3345, 4365, 5340};
+    QPushButton* row1[6] = {form.Command24, form.Command13, form.Command8, form.Command14, form.Command15, form.Command17};
+    QPushButton* row2[6] = {form.Command18, form.Command26, form.Command27, form.Command28, form.Command29, form.Command30};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(vplat::LeftTw(row1[i]), lefts[i]);
+        EXPECT_EQ(vplat::LeftTw(row2[i]), lefts[i]);
+        EXPECT_EQ(vplat::TopTw(row1[i]), 6930);
+        EXPECT_EQ(vplat::TopTw(row2[i]), 7455);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,175 @@
+// The platform layer: lists, grids, the clipboard, initialisation values,
+// file lookup and the scripted dialogs.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include "platform/filedialog.h"
+#include "platform/grid.h"
+#include "platform/listbox.h"
+#include "platform/msgbox.h"
+#include "platform/system.h"
+#include "tests/support/programfolder.h"
+
+namespace {
+
+TEST(ListBoxTest, SortedListKeepsRowsInOrderWhateverWayTheyCome) {
+    vplat::ListBox one(nullptr, true), bulk(nullptr, true);
+    const QStringList in = {QStringLiteral("  9.60"), QStringLiteral(" 12.00"), QStringLiteral("  2.13"),
+                            QStringLiteral("b"), QStringLiteral("A"), QStringLiteral("  2.13")};
+    for (const QString& s : in) one.AddItem(s);
+    bulk.AddItems(in.mid(0, 3));
+    bulk.AddItems(in.mid(3));
+    const QStringList expected = {QStringLiteral("  2.13"), QStringLiteral("  2.13"), QStringLiteral("  9.60"),
+                                  QStringLiteral(" 12.00"), QStringLiteral("A"), QStringLiteral("b")};
+    EXPECT_EQ(one.Items(), expected);
+    EXPECT_EQ(bulk.Items(), expected);
+}
+
+TEST(ListBoxTest, PlainListInsertsRemovesAndSelects) {
+    vplat::ListBox l;
+    l.AddItem(QStringLiteral("a"));
+    l.AddItem(QStringLiteral("c"));
+    EXPECT_EQ(l.AddItem(QStringLiteral("b"), 1), 1);
+    EXPECT_EQ(l.Items(), (QStringList{"a", "b", "c"}));
+    EXPECT_EQ(l.ListIndex(), -1);
+    l.SetListIndex(2);
+    EXPECT_EQ(l.ListIndex(), 2);
+    l.RemoveItem(0);
+    l.RemoveItem(7);  // out of range: nothing happens
+    EXPECT_EQ(l.Items(), (QStringList{"b", "c"}));
+    EXPECT_EQ(l.List(5), QString());
+    l.Clear();
+    EXPECT_EQ(l.ListCount(), 0);
+}
+
+TEST(ListBoxTest, FullListFillsInMilliseconds) {
+    QStringList rows;
+    for (int i = 0; i < 32767; ++i) rows << QStringLiteral("35001 H*35002 D*%1").arg(i, 5, 10, QLatin1Char('0'));
+    vplat::ListBox plain, sorted(nullptr, true);
+    plain.resize(270, 130);
+    sorted.resize(270, 130);
+    QElapsedTimer t;
+    t.start();
+    plain.AddItems(rows);
+    sorted.AddItems(rows);
+    plain.show();
+    sorted.show();
+    QCoreApplication::processEvents();
+    EXPECT_LT(t.elapsed(), 500);
+    EXPECT_EQ(plain.ListCount(), 32767);
+    EXPECT_EQ(sorted.List(0), rows.first());
+}
+
+TEST(ListBoxTest, HorizontalExtentSetsHowFarRowsScroll) {
+    vplat::ListBox l;
+    l.resize(271, 134);
+    l.AddItem(QString(300, QLatin1Char('x')));
+    l.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(l.horizontalScrollBar()->maximum(), 0);  // no extent: no sideways scrolling
+    l.SetHorizontalExtent(813);
+    EXPECT_EQ(l.horizontalScrollBar()->maximum(), 813 - l.viewport()->width());
+}
+
+TEST(GridTest, ClicksSetTheCurrentCellAndTheSelection) {
+    vplat::Grid g(nullptr, 11, 5);
+    QSignalSpy clicks(&g, &vplat::Grid::Click);
+    g.ClickCell(3, 3);
+    EXPECT_EQ(g.Row(), 3);
+    EXPECT_EQ(g.Col(), 3);
+    EXPECT_EQ(g.SelStartCol(), 3);
+    EXPECT_EQ(g.SelEndCol(), 3);
+    g.ClickCell(5, 0);  // the row number selects the whole row
+    EXPECT_EQ(g.Row(), 5);
+    EXPECT_EQ(g.Col(), 1);
+    EXPECT_EQ(g.SelStartCol(), 1);
+    EXPECT_EQ(g.SelEndCol(), 4);
+    EXPECT_EQ(clicks.count(), 2);
+    // Setting the current cell from the program is no click.
+    g.SetRow(2);
+    g.SetCol(4);
+    EXPECT_EQ(clicks.count(), 2);
+}
+
+TEST(GridTest, CellsKeepTextsAndPicturesAndClearInBlocks) {
+    vplat::Grid g(nullptr, 1001, 5);
+    QPixmap pic(16, 16);
+    pic.fill(Qt::red);
+    g.SetRow(7);
+    g.SetCol(3);
+    g.SetText(QStringLiteral("2.10"));
+    g.SetPicture(pic);
+    EXPECT_TRUE(g.HasCellPicture(7, 3));
+    EXPECT_EQ(g.TextMatrix(7, 3), QStringLiteral("2.10"));
+    g.SetTextMatrix(0, 0, QStringLiteral(" Ssz."));
+    g.SetTextMatrix(1000, 0, QStringLiteral("1000"));
+    g.SetTextMatrix(1001, 0, QStringLiteral("outside"));  // no such row: ignored
+    g.ClearCells(1, 1000, 0, 4);
+    EXPECT_FALSE(g.HasCellPicture(7, 3));
+    EXPECT_TRUE(g.TextMatrix(7, 3).isEmpty());
+    EXPECT_TRUE(g.TextMatrix(1000, 0).isEmpty());
+    EXPECT_EQ(g.TextMatrix(0, 0), QStringLiteral(" Ssz."));
+    EXPECT_EQ(g.Rows(), 1001);
+}
+
+TEST(SystemTest, ClipboardLineFeedsBecomeCrLf) {
+    vplat::SetClipboardText(QStringLiteral("a\nb\r\nc\rd\n"));
+    EXPECT_EQ(vplat::ClipboardText(), QStringLiteral("a\r\nb\r\nc\rd\r\n"));
+}
+
+TEST(SystemTest, ProgramFilesAreFoundWithoutRegardToCase) {
+    ProgramFolder folder;
+    EXPECT_EQ(vplat::ProgramFile(QStringLiteral("xx.bmp")), folder.file(QStringLiteral("XX.BMP")));
+    EXPECT_EQ(vplat::ProgramFile(QStringLiteral("XXZ.BMP")), folder.file(QStringLiteral("xxz.bmp")));
+    EXPECT_EQ(vplat::ProgramFile(QStringLiteral("missing.txt")), folder.file(QStringLiteral("missing.txt")));
+}
+
+TEST(SystemTest, IniValuesAreCutAndUnquoted) {
+    ProgramFolder folder;
+    QFile f(folder.file(QStringLiteral("test.ini")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("; comment\r\n[a]\r\nlong=" + QByteArray(300, 'x') + "\r\nq=\"quoted value\"\r\n[b]\r\nk=2\r\n");
+    f.close();
+    EXPECT_EQ(vplat::ReadIniValue("a", "long", "test.ini").size(), 254);
+    EXPECT_EQ(vplat::ReadIniValue("A", "Q", "test.ini"), QStringLiteral("quoted value"));
+    EXPECT_EQ(vplat::ReadIniValue("a", "k", "test.ini"), QString());
+    EXPECT_EQ(vplat::ReadIniValue("b", "k", folder.file("test.ini")), QStringLiteral("2"));
+    EXPECT_EQ(vplat::ReadIniValue("b", "k", "missing.ini"), QString());
+}
+
+TEST(SystemTest, StartingAMissingProgramFails) {
+    ProgramFolder folder;
+    EXPECT_FALSE(vplat::StartProgram(folder.file(QStringLiteral("Tizedes"))));
+    EXPECT_FALSE(vplat::StartProgram(folder.file(QStringLiteral("zevir.tes"))));  // not executable
+}
+
+TEST(DialogScriptTest, AnswersAndRecordsDialogs) {
+    ProgramFolder folder;
+    vplat::CommonDialog d;
+    d.initDir = folder.path();
+    d.fileName = QStringLiteral("fogadas.txt");
+    d.filter = QStringLiteral("Minden(*.*)|*.*|Text(*.txt)|*.txt");
+    d.defaultExt = QStringLiteral("txt");
+    vplat::FileDialogScript::setNextFile(folder.file(QStringLiteral("mine")));
+    vplat::FileDialogScript::setNextCancel();
+    EXPECT_TRUE(d.showSave());
+    EXPECT_EQ(d.fileName, folder.file(QStringLiteral("mine.txt")));
+    EXPECT_FALSE(d.showOpen());  // cancelled: the name stays
+    EXPECT_EQ(d.fileName, folder.file(QStringLiteral("mine.txt")));
+    ASSERT_EQ(vplat::FileDialogScript::shown().size(), 2u);
+    EXPECT_TRUE(vplat::FileDialogScript::shown()[0].save);
+    EXPECT_EQ(vplat::FileDialogScript::shown()[0].fileName, QStringLiteral("fogadas.txt"));
+    EXPECT_EQ(vplat::QtNameFilters(d.filter), (QStringList{"Minden (*.*)", "Text (*.txt)"}));
+
+    vplat::MsgBoxScript::setNextAnswer(vplat::MsgResult::Cancel);
+    EXPECT_EQ(vplat::MsgBox("q", vplat::MsgIcon::Question, vplat::MsgButtons::OkCancel, "t"), vplat::MsgResult::Cancel);
+    EXPECT_EQ(vplat::MsgBox("q", vplat::MsgIcon::Question, vplat::MsgButtons::OkCancel, "t"), vplat::MsgResult::Ok);
+    EXPECT_EQ(vplat::MsgBoxScript::shown().size(), 2u);
+}
+
+}  // namespace
