@@ -106,7 +106,6 @@ Grid::Grid(QWidget* parent, int rows, int cols) : QTableView(parent), model_(new
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setWordWrap(false);
-    setCornerButtonEnabled(false);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setHighlightSections(false);
@@ -336,7 +335,7 @@ bool Grid::eventFilter(QObject* watched, QEvent* event) {
         QPainter p(corner_);
         QStyleOptionHeader opt;
         opt.initFrom(corner_);
-        opt.state |= QStyle::State_Enabled;
+        opt.state |= QStyle::State_Enabled | QStyle::State_Raised;
         opt.rect = corner_->rect();
         opt.text = text_[0];
         opt.textAlignment = toQt(fixedAlign_[0]);
@@ -345,6 +344,10 @@ bool Grid::eventFilter(QObject* watched, QEvent* event) {
         style()->drawControl(QStyle::CE_Header, &opt, &p, corner_);
         return true;
     }
+    if (watched == corner_ && (event->type() == QEvent::MouseButtonPress ||
+                               event->type() == QEvent::MouseButtonRelease ||
+                               event->type() == QEvent::MouseButtonDblClick))
+        return true;  // the corner cell selects nothing
     return QTableView::eventFilter(watched, event);
 }
 
