@@ -1,6 +1,7 @@
 #include "main/offer/form1.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCursor>
@@ -68,6 +69,7 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
     buildControls();
     nameControls();
     attachHoverTexts();
+    connectOfferSide();
 }
 
 Form1::~Form1() = default;
@@ -134,11 +136,14 @@ void Form1::buildControls() {
     PlaceTw(Grid1, 225, 1110, 3630, 2505);
     Label7 = label(QStringLiteral("Kijelölés:"), 4245, 1230, 870, 240);
     Label2 = label(QString(), 5160, 1230, 600, 240);
-    // The only option buttons directly on the window, so they form one group.
     Option1.push_back(new QRadioButton(QStringLiteral("odds"), this));
     Option1.push_back(new QRadioButton(QStringLiteral("Eredmény"), this));
     PlaceTw(Option1[0], 4275, 1530, 1500, 285);
     PlaceTw(Option1[1], 4275, 1920, 1500, 285);
+    // Option buttons placed directly on the window would otherwise count
+    // every option button of the window's frames as their group.
+    auto* modes = new QButtonGroup(this);
+    for (QRadioButton* o : Option1) modes->addButton(o);
     Option1[0]->setChecked(true);
     Label8 = label(QStringLiteral("Kijelölés:"), 4245, 2325, 870, 240);
     Label9 = label(QString(), 5160, 2325, 600, 240);

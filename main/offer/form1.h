@@ -2,7 +2,9 @@
 // Controls carry the names the rest of the program refers to them by.
 #pragma once
 
+#include <QString>
 #include <QWidget>
+#include <array>
 #include <vector>
 
 #include "platform/filedialog.h"
@@ -90,6 +92,41 @@ public:
     static QString Caption();
     static constexpr int kClientWidth = 10275;
     static constexpr int kClientHeight = 9435;
+
+    // ===== Offer side: clipboard import, Convert, odds and result marks =====
+    // (event procedures in form1_offer.cpp)
+
+    // Rows of the offer table including its header row; the offer rows are
+    // 1 to OfferRowCount - 1. 0 until the first Convert and after an import.
+    int OfferRowCount = 0;
+    // The odds of offer-table row r as a number (index 0 unused); 0 where
+    // the odds are no number.
+    std::array<float, 1001> OddsValues{};
+    // The ban group of each event id of the offer table (index: the numeric
+    // event id, 0 to 99999); empty for ids without a row.
+    std::vector<QString> GroupCodeById = std::vector<QString>(100000);
+    // 1 where offer-table row r carries an odds mark / a result mark.
+    std::array<qint16, 1001> OddsMark{};
+    std::array<qint16, 1001> ResultMark{};
+    // The number of odds marks.
+    int MarkedCount = 0;
+    // Scratch text shared by the operations of both sides; each assigns it
+    // before use.
+    QString RowText;
+
+    void Command1_Click();   // "Vágólap betöltése": load the offer from the clipboard
+    void Command25_Click();  // "Vágólap hozzáfűzés": append it to the offer list
+    void Command2_Click();   // "Konvertálás": the offer list becomes the offer table
+    void Grid1_Click();      // odds or result mark, or find the clicked row's offer row
+    void Command33_Click();  // "X": odds-mark every row
+    void Command9_Click();   // "Kijelolés töröl": clear all marks
+    void Option1_Click(int index);  // the marking mode changed
+
+private:
+    void connectOfferSide();
+    void importClipboard(bool append);
+    void selectGroupOption(int caption);
+    // ===== end of the offer side =====
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

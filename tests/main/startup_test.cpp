@@ -139,6 +139,14 @@ TEST_F(StartedWindow, TwentyBanGroupButtonsInOneRow) {
     form.Option2[6]->click();
     EXPECT_FALSE(form.Option2[0]->isChecked());
     EXPECT_TRUE(form.Option2[6]->isChecked());
+    // The three option groups of the window do not touch each other.
+    form.Option1[1]->click();
+    form.Option3[1]->click();
+    EXPECT_TRUE(form.Option2[6]->isChecked());
+    EXPECT_TRUE(form.Option1[1]->isChecked());
+    EXPECT_FALSE(form.Option1[0]->isChecked());
+    EXPECT_TRUE(form.Option3[1]->isChecked());
+    EXPECT_FALSE(form.Option3[0]->isChecked());
 }
 
 TEST_F(StartedWindow, BothTablesHaveTheirColumns) {

@@ -1,0 +1,770 @@
+// The offer side through the main window: the clipboard load and append,
+// Convert, and the odds and result marks on the offer table.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <iostream>
+
+#include "main/offer/form1.h"
+#include "platform/grid.h"
+#include "platform/listbox.h"
+#include "platform/msgbox.h"
+#include "platform/system.h"
+#include "platform/tabcontrol.h"
+#include "tests/support/programfolder.h"
+
+using vplat::MsgBoxScript::shown;
+
+namespace {
+
+const QString kTitle = QStringLiteral("Morvik-Soft/2018");
+const QChar CR(13);
+
+class OfferWindow : public ::testing::Test {
+protected:
+    ProgramFolder folder;
+    Form1 form;
+
+    void SetUp() override {
+        ASSERT_TRUE(form.Form_Load());
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        vplat::MsgBoxScript::clear();
+    }
+
+    void load(const QString& text) {
+        vplat::SetClipboardText(text);
+        form.Command1->click();
+    }
+    void append(const QString& text) {
+        vplat::SetClipboardText(text);
+        form.Command25->click();
+    }
+    void setOffer(const QStringList& rows) {
+        form.List5->Clear();
+        form.List5->AddItems(rows);
+    }
+    void convert(const QStringList& rows) {
+        setOffer(rows);
+        form.Command2->click();
+    }
+    QStringList offer() const { return form.List5->Items(); }
+    int selectedGroup() const {
+        for (size_t i = 0; i < form.Option2.size(); ++i)
+            if (form.Option2[i]->isChecked()) return int(i + 1);
+        return 0;
+    }
+    void selectGroup(int caption) { form.Option2[size_t(caption - 1)]->setChecked(true); }
+    bool oddsPicture(int row) const { return form.Grid1->HasCellPicture(row, 3); }
+
+    void expectOneMessage(const QString& text, vplat::MsgIcon icon,
+                          vplat::MsgButtons buttons = vplat::MsgButtons::Ok) {
+        ASSERT_EQ(shown().size(), 1u);
+        EXPECT_EQ(shown()[0].text, text);
+        EXPECT_EQ(shown()[0].icon, icon);
+        EXPECT_EQ(shown()[0].buttons, buttons);
+        EXPECT_EQ(shown()[0].title, kTitle);
+        vplat::MsgBoxScript::clear();
+    }
+
+    // Offer rows with odds 1.50, 1.60, ... (repeating after fifty rows).
+    static QStringList OfferRows(int n, int group = 1) {
+        QStringList rows;
+        for (int i = 0; i < n; ++i) {
+            const QString odds = QString::number(1.5 + 0.1 * (i % 50), 'f', 2).replace(u'.', u',');
+            rows << QStringLiteral("%1 H Csapat %2 %3*%4")
+                        .arg(10000 + i)
+                        .arg(i)
+                        .arg(odds)
+                        .arg(group, 2, 10, QLatin1Char('0'));
+        }
+        return rows;
+    }
+
+    // State that an import or Convert must clear: marks, tables, key.
+    void markAndFill() {
+        form.List1->AddItems({"key row"});
+        form.List13->AddItems({"key row"});
+        form.List3->AddItems({"      2.00"});
+        form.Grid1->SetTextMatrix(2, 3, QStringLiteral("1.50"));
+        form.Grid1->SetCellPicture(2, 3, QPixmap(folder.file(QStringLiteral("XX.BMP"))));
+        form.Grid2->SetTextMatrix(1, 1, QStringLiteral("12345"));
+        form.Grid2->SetCellPicture(1, 3, QPixmap(folder.file(QStringLiteral("XX.BMP"))));
+        form.FixCount = 1;
+        form.OddsMark[2] = 1;
+        form.ResultMark[3] = 1;
+        form.MarkedCount = 1;
+        form.Label2->setText(QStringLiteral(" 1"));
+        form.Label9->setText(QStringLiteral("1"));
+        form.Label10->setText(QStringLiteral("1"));
+        form.Label3->setText(QStringLiteral("2.00"));
+    }
+    void expectMarksCleared() {
+        EXPECT_EQ(form.MarkedCount, 0);
+        EXPECT_TRUE(form.Label2->text().isEmpty());
+        EXPECT_TRUE(form.Label9->text().isEmpty());
+        for (int r = 0; r <= 1000; ++r) {
+            ASSERT_EQ(form.OddsMark[size_t(r)], 0) << r;
+            ASSERT_EQ(form.ResultMark[size_t(r)], 0) << r;
+        }
+        for (int r = 1; r < form.Grid1->Rows(); ++r) ASSERT_FALSE(oddsPicture(r)) << r;
+    }
+};
+
+// --- Clipboard load and append ------------------------------------------------
+
+TEST_F(OfferWindow, UnconfirmedImportChangesNothing) {
+    setOffer({"12345 H a 1,50*01"});
+    markAndFill();
+    form.Check3->setChecked(false);
+    vplat::SetClipboardText(QStringLiteral("23456 H b 2,00"));
+    for (QPushButton* b : {form.Command1, form.Command25}) {
+        b->click();
+        expectOneMessage(QStringLiteral("Betöltés esetén kérem jelölje be a *Vágólap megerősítése!* elemet!"),
+                         vplat::MsgIcon::Information);
+        EXPECT_EQ(offer(), QStringList{"12345 H a 1,50*01"});
+        EXPECT_EQ(form.List1->ListCount(), 1);
+        EXPECT_EQ(form.Grid1->TextMatrix(2, 3), "1.50");
+        EXPECT_EQ(form.Label2->text(), " 1");
+        EXPECT_EQ(form.FixCount, 1);
+    }
+}
+
+TEST_F(OfferWindow, LoadAsksBeforeReplacingAList) {
+    setOffer({"12345 H a 1,50*01"});
+    markAndFill();
+    vplat::MsgBoxScript::setNextAnswer(vplat::MsgResult::Cancel);
+    load(QStringLiteral("23456 H b 2,00"));
+    expectOneMessage(QStringLiteral("Biztos, hogy törölni akarja az eddigi bevitelt?"), vplat::MsgIcon::Question,
+                     vplat::MsgButtons::OkCancel);
+    EXPECT_EQ(offer(), QStringList{"12345 H a 1,50*01"});
+    EXPECT_EQ(form.List1->ListCount(), 1);
+    EXPECT_TRUE(oddsPicture(2));
+    EXPECT_EQ(form.Label9->text(), "1");
+
+    vplat::MsgBoxScript::setNextAnswer(vplat::MsgResult::Ok);
+    load(QStringLiteral("23456 H b 2,00"));
+    expectOneMessage(QStringLiteral("Biztos, hogy törölni akarja az eddigi bevitelt?"), vplat::MsgIcon::Question,
+                     vplat::MsgButtons::OkCancel);
+    EXPECT_EQ(offer(), QStringList{"23456 H b 2,00*01"});
+
+    // An empty list is replaced without a question.
+    setOffer({});
+    load(QStringLiteral("34567 H c 3,00"));
+    EXPECT_TRUE(shown().empty());
+    EXPECT_EQ(offer(), QStringList{"34567 H c 3,00*01"});
+}
+
+TEST_F(OfferWindow, ImportResetsTheTablesTheKeyAndTheMarks) {
+    for (bool appendIt : {false, true}) {
+        SCOPED_TRACE(appendIt);
+        markAndFill();
+        form.OfferRowCount = 5;
+        form.OddsValues[2] = 1.5f;
+        form.Command3->setEnabled(false);
+        form.SSTab1->SetTab(1);
+        form.List4->AddItems({"scratch"});
+        form.List7->AddItems({"snapshot"});
+        form.List10->AddItems({"odds snapshot"});
+        form.List6->AddItems({"sorted"});
+        form.List11->AddItems({"won odds"});
+        form.List12->AddItems({"won row"});
+        form.Label11->setText(QStringLiteral("7"));
+
+        if (appendIt)
+            append(QString());  // nothing pasted: the reset happens all the same
+        else
+            load(QString());
+
+        EXPECT_EQ(form.SSTab1->Tab(), 0);
+        EXPECT_EQ(form.List1->ListCount(), 0);
+        EXPECT_EQ(form.List13->ListCount(), 0);
+        EXPECT_EQ(form.List3->ListCount(), 0);
+        EXPECT_EQ(form.List4->ListCount(), appendIt ? 1 : 0);
+        EXPECT_TRUE(form.Grid1->TextMatrix(2, 3).isEmpty());
+        EXPECT_TRUE(form.Grid2->TextMatrix(1, 1).isEmpty());
+        EXPECT_FALSE(form.Grid2->HasCellPicture(1, 3));
+        EXPECT_EQ(form.Grid1->Rows(), 1001);
+        EXPECT_EQ(form.FixCount, 0);
+        EXPECT_EQ(form.OfferRowCount, 0);
+        EXPECT_EQ(form.OddsValues[2], 0.0f);
+        EXPECT_TRUE(form.Label10->text().isEmpty());
+        EXPECT_TRUE(form.Label3->text().isEmpty());
+        EXPECT_TRUE(form.Command3->isEnabled());
+        expectMarksCleared();
+        // Left as they were.
+        EXPECT_EQ(form.List7->Items(), QStringList{"snapshot"});
+        EXPECT_EQ(form.List10->Items(), QStringList{"odds snapshot"});
+        EXPECT_EQ(form.List6->Items(), QStringList{"sorted"});
+        EXPECT_EQ(form.List11->Items(), QStringList{"won odds"});
+        EXPECT_EQ(form.List12->Items(), QStringList{"won row"});
+        EXPECT_EQ(form.Label11->text(), "7");
+        EXPECT_TRUE(shown().empty());
+        for (auto* l : {form.List4, form.List7, form.List10, form.List6, form.List11, form.List12}) l->Clear();
+    }
+}
+
+TEST_F(OfferWindow, SingleOutcomeLoadFromTheClipboard) {
+    selectGroup(5);  // a load starts at group 1 all the same
+    form.Command2->setEnabled(false);
+    form.Command7->setEnabled(false);
+    // Lone line feeds end lines here; a tab is a blank; B lines go.
+    load(QStringLiteral("12345 H Alfa\t1,85\nB\n\n 12346 V Béta 2,40 \r\nBB\r\nlast line"));
+    EXPECT_EQ(offer(), (QStringList{"12345 H Alfa 1,85*01", "12346 V Béta 2,40*01", "BB*01", "last line*01"}));
+    EXPECT_EQ(form.List4->Items(), offer());
+    EXPECT_EQ(form.Label1->text(), "4");
+    EXPECT_TRUE(form.Command2->isEnabled());
+    EXPECT_TRUE(form.Command7->isEnabled());
+    EXPECT_EQ(selectedGroup(), 2);
+    EXPECT_TRUE(form.Check3->isChecked());
+    EXPECT_TRUE(shown().empty());
+}
+
+TEST_F(OfferWindow, AppendUsesTheSelectedGroupAndKeepsABackup) {
+    setOffer({"12345 H Alfa 1,85*01"});
+    selectGroup(5);
+    append(QStringLiteral("23456 V Béta 2,40"));
+    EXPECT_EQ(offer(), (QStringList{"12345 H Alfa 1,85*01", "23456 V Béta 2,40*05"}));
+    EXPECT_EQ(form.List14->Items(), QStringList{"12345 H Alfa 1,85*01"});
+    EXPECT_EQ(selectedGroup(), 6);
+    EXPECT_EQ(form.Label1->text(), "2");
+
+    form.Check4->setChecked(false);
+    append(QStringLiteral("34567 D Gamma 3,10"));
+    EXPECT_EQ(offer().last(), "34567 D Gamma 3,10*06");
+    EXPECT_EQ(selectedGroup(), 6);
+}
+
+TEST_F(OfferWindow, FailedAppendRestoresTheListAndTheGroup) {
+    struct Case {
+        QStringList before;
+        int selected;  // the group option afterwards
+    } cases[] = {
+        {{"12345 H Alfa 1,85*03", "12346 H Béta 1,95*07"}, 8},
+        {{}, 1},
+        {{"12345 H Alfa 1,85*20"}, 4},  // no option 21: the selection stays
+    };
+    for (const Case& c : cases) {
+        setOffer(c.before);
+        selectGroup(4);
+        append(QStringLiteral("23456 V Béta 2,40\r\n234567 V Gamma 3,40"));
+        expectOneMessage(QStringLiteral("Az azonosító nem 5 jegyű!") + CR + "234567 V Gamma 3,40",
+                         vplat::MsgIcon::Critical);
+        EXPECT_EQ(offer(), c.before);
+        EXPECT_EQ(form.List14->Items(), c.before);
+        EXPECT_EQ(selectedGroup(), c.selected);
+    }
+}
+
+TEST_F(OfferWindow, LongIdStopsALoadWithTheRowsBefore) {
+    selectGroup(9);
+    form.Label1->setText(QStringLiteral("old"));
+    load(QStringLiteral("12345 H Alfa 1,85\r\n123456 H Béta 1,95\r\n12347 H Gamma 2,05"));
+    expectOneMessage(QStringLiteral("Az azonosító nem 5 jegyű!") + CR + "123456 H Béta 1,95",
+                     vplat::MsgIcon::Critical);
+    EXPECT_EQ(offer(), QStringList{"12345 H Alfa 1,85*01"});
+    EXPECT_EQ(selectedGroup(), 9);
+    EXPECT_EQ(form.Label1->text(), "old");
+}
+
+TEST_F(OfferWindow, ThreeOutcomeRowsInTheSingleLayout) {
+    const QString text = QStringLiteral("Esemény\r\nH Alfa 1,85\r\nD 3,40\r\nV Béta 4,20");
+    selectGroup(6);
+    load(text);
+    expectOneMessage(QStringLiteral("Ez(ek) három kimenetelű esemény(ek) (H,D,V)!") + CR +
+                         "Most próbálja újra a vágólap betöltést!",
+                     vplat::MsgIcon::Critical);
+    EXPECT_TRUE(offer().isEmpty());
+    EXPECT_EQ(selectedGroup(), 1);
+    EXPECT_TRUE(form.Check5->isChecked());
+
+    form.Check5->setChecked(false);
+    setOffer({"12345 H x 1,50*02"});
+    append(text);
+    expectOneMessage(QStringLiteral("Ez(ek) három kimenetelű esemény(ek) (H,D,V)!") + CR +
+                         "Most próbálja újra a vágólap hozzáfűzést!",
+                     vplat::MsgIcon::Critical);
+    EXPECT_EQ(offer(), QStringList{"12345 H x 1,50*02"});
+    EXPECT_EQ(selectedGroup(), 3);
+    EXPECT_TRUE(form.Check5->isChecked());
+}
+
+TEST_F(OfferWindow, NineLineLoad) {
+    form.Check5->setChecked(true);
+    selectGroup(7);
+    load(QStringLiteral("12345\r\nx\r\nAlfa - Béta\r\nH\r\n1,85\r\nD 3,40\r\nV 4,20\r\nx\r\n+12 >\r\n"));
+    EXPECT_EQ(offer(), (QStringList{"12345 H Alfa 1,85*01", "12345 D Döntetlen  3,40*01", "12345 V Béta  4,20*01"}));
+    EXPECT_EQ(form.List4->ListCount(), 9);
+    EXPECT_EQ(selectedGroup(), 2);
+    EXPECT_EQ(form.Label1->text(), "3");
+    EXPECT_TRUE(shown().empty());
+
+    // A ninth line that is not the more-bets line empties the list.
+    load(QStringLiteral("12345\r\nx\r\nAlfa - Béta\r\nH\r\n1,85\r\nD 3,40\r\nV 4,20\r\nx\r\nvége"));
+    ASSERT_EQ(shown().size(), 2u);  // the replace question, then the error
+    EXPECT_EQ(shown()[1].text,
+              QStringLiteral("Nem három kimenetelű esemény (H,D,V), vagy nincs +..> lehetőség!") + CR + "12345");
+    EXPECT_TRUE(offer().isEmpty());
+    EXPECT_EQ(selectedGroup(), 1);
+}
+
+TEST_F(OfferWindow, SevenLineImport) {
+    form.Check5->setChecked(true);
+    form.Option3[1]->setChecked(true);
+    const QString block = QStringLiteral("12345\r\nx\r\nAlfa - Béta\r\nH\r\n1,85\r\nD 3,40\r\nV 4,20\r\nV Béta\r\n");
+    load(block);
+    EXPECT_EQ(offer(), (QStringList{"12345 H Alfa 1,85*01", "12345 D Döntetlen 3,40*01", "12345 V Béta 4,20*01"}));
+    EXPECT_EQ(form.List4->ListCount(), 7);  // the bare H line went out
+    EXPECT_EQ(selectedGroup(), 2);
+
+    // A closing line without "V" on an append: the list comes back.
+    const QStringList before = offer();
+    append(QStringLiteral("23456\r\nx\r\nGamma - Delta\r\nH Gamma csapat 2,10\r\nD 3,00\r\nV 3,50\r\n+5 >"));
+    expectOneMessage(QStringLiteral("Nem három kimenetelű esemény (H,D,V), vagy van +..> lehetőség !") + CR +
+                         "23456",
+                     vplat::MsgIcon::Critical);
+    EXPECT_EQ(offer(), before);
+    EXPECT_EQ(selectedGroup(), 2);
+}
+
+TEST_F(OfferWindow, PastedLinesThatAreNotThreeOutcome) {
+    form.Check5->setChecked(true);
+    setOffer({"12345 H x 1,50*02"});
+    selectGroup(3);
+    append(QStringLiteral("12345 H Alfa 1,85\r\n12346 H Béta 1,95"));
+    expectOneMessage(QStringLiteral("Ez(ek) nem három kimenetelű esemény(ek) (H,D,V)!") + CR + "12345 H Alfa 1,85",
+                     vplat::MsgIcon::Critical);
+    EXPECT_EQ(offer(), QStringList{"12345 H x 1,50*02"});
+    EXPECT_EQ(selectedGroup(), 3);
+}
+
+// --- Convert ---------------------------------------------------------------------
+
+TEST_F(OfferWindow, ConvertBuildsTheTable) {
+    markAndFill();
+    form.List10->AddItems({"odds snapshot"});
+    form.List6->AddItems({"sorted"});
+    const QStringList rows = {"  SORSZÁM  Esemény  Odds", "12345 H Alfa 1,85*01 ", "",
+                              "12345 D Döntetlen  3,40*01", "12345-V Béta 4,20*01", "Ügyfélszolgálat",
+                              "23456 V Béta 4,20*05", "Minimális tét"};
+    convert(rows);
+    const QStringList cleaned = {"12345 H Alfa 1,85*01", "12345 D Döntetlen  3,40*01", "12345-V Béta 4,20*01",
+                                 "23456 V Béta 4,20*05"};
+    EXPECT_EQ(offer(), cleaned);
+    EXPECT_EQ(form.List7->Items(), cleaned);
+    EXPECT_EQ(form.OfferRowCount, 4);
+    EXPECT_EQ(form.Grid1->Rows(), 4);
+    const char* table[3][5] = {{"1", "12345", "H", "1.85", "01"},
+                               {"2", "12345", "D", "3.40", "01"},
+                               {"3", "23456", "V", "4.20", "05"}};
+    for (int r = 1; r <= 3; ++r)
+        for (int c = 0; c < 5; ++c) EXPECT_EQ(form.Grid1->TextMatrix(r, c), table[r - 1][c]) << r << "," << c;
+    EXPECT_EQ(form.OddsValues[1], 1.85f);
+    EXPECT_EQ(form.OddsValues[3], 4.2f);
+    EXPECT_EQ(form.OddsValues[4], 0.0f);
+    EXPECT_EQ(form.GroupCodeById[12345], "01");
+    EXPECT_EQ(form.GroupCodeById[23456], "05");
+    EXPECT_TRUE(form.GroupCodeById[34567].isEmpty());
+    EXPECT_EQ(selectedGroup(), 6);
+    EXPECT_FALSE(form.Check3->isChecked());
+    EXPECT_EQ(form.Label1->text(), "4");
+    // The fixed picks go, the key stays.
+    EXPECT_TRUE(form.Grid2->TextMatrix(1, 1).isEmpty());
+    EXPECT_FALSE(form.Grid2->HasCellPicture(1, 3));
+    EXPECT_EQ(form.FixCount, 0);
+    EXPECT_EQ(form.List1->ListCount(), 1);
+    EXPECT_EQ(form.List13->ListCount(), 1);
+    EXPECT_EQ(form.List3->ListCount(), 1);
+    EXPECT_EQ(form.List10->Items(), QStringList{"odds snapshot"});
+    EXPECT_EQ(form.List6->Items(), QStringList{"sorted"});
+    EXPECT_EQ(form.Label10->text(), "1");
+    expectMarksCleared();
+    EXPECT_TRUE(shown().empty());
+
+    // A second Convert gives the same table.
+    form.Command2->click();
+    EXPECT_EQ(form.OfferRowCount, 4);
+    EXPECT_EQ(form.Grid1->TextMatrix(3, 3), "4.20");
+}
+
+TEST_F(OfferWindow, ConvertOfAnEmptyListDoesNothing) {
+    markAndFill();
+    form.List7->AddItems({"snapshot"});
+    form.Command2->click();
+    EXPECT_EQ(form.Label2->text(), " 1");
+    EXPECT_EQ(form.FixCount, 1);
+    EXPECT_EQ(form.Grid1->TextMatrix(2, 3), "1.50");
+    EXPECT_EQ(form.List7->Items(), QStringList{"snapshot"});
+    EXPECT_TRUE(form.Check3->isChecked());
+}
+
+TEST_F(OfferWindow, ConvertWithoutAQualifyingRowLeavesAnEmptyTable) {
+    selectGroup(9);
+    convert({"SORSZÁM", "   ", "Ügyfél", "Minimális"});
+    EXPECT_TRUE(offer().isEmpty());
+    EXPECT_EQ(form.OfferRowCount, 1);
+    EXPECT_EQ(form.Grid1->Rows(), 1);
+    EXPECT_TRUE(form.List7->Items().isEmpty());
+    EXPECT_EQ(form.Label1->text(), "0");
+    EXPECT_EQ(selectedGroup(), 1);
+
+    // Rows that are no offer rows stay in the list, but not in the table.
+    convert({"12345-H Alfa 1,85*01", "Fordulo 1,85*01"});
+    EXPECT_EQ(form.OfferRowCount, 1);
+    EXPECT_EQ(form.List7->ListCount(), 2);
+    // Nothing there for "X" to mark.
+    form.Command33->click();
+    EXPECT_EQ(form.MarkedCount, 0);
+    EXPECT_EQ(form.OddsMark[1], 0);
+}
+
+TEST_F(OfferWindow, ConvertStopsAtASixDigitId) {
+    convert({"12345 H Alfa 1,85*01"});
+    form.Check3->setChecked(true);
+    selectGroup(11);
+    markAndFill();
+    convert({"23456 H Alfa 1,85*03", "34567 V Béta 2,05*03", "345678 H Gamma 2,10*04", "45678 H Delta 1,10*05"});
+    expectOneMessage(QStringLiteral("Az azonosító nem 5 jegyű!") + CR + "345678 H Gamma 2,10*04",
+                     vplat::MsgIcon::Critical);
+    EXPECT_EQ(form.OfferRowCount, 3);
+    EXPECT_EQ(form.Grid1->Rows(), 3);
+    EXPECT_EQ(form.Grid1->TextMatrix(2, 0), "2");
+    EXPECT_EQ(form.Grid1->TextMatrix(2, 1), "34567");
+    EXPECT_EQ(form.OddsValues[2], 2.05f);
+    EXPECT_EQ(form.OddsValues[3], 0.0f);
+    EXPECT_EQ(form.GroupCodeById[34567], "03");
+    EXPECT_TRUE(form.GroupCodeById[12345].isEmpty());
+    // What the previous Convert left stays.
+    EXPECT_EQ(form.List7->Items(), QStringList{"12345 H Alfa 1,85*01"});
+    EXPECT_TRUE(form.Check3->isChecked());
+    EXPECT_EQ(form.Label1->text(), "1");
+    EXPECT_EQ(selectedGroup(), 11);
+    EXPECT_EQ(form.FixCount, 0);
+    expectMarksCleared();
+    // "X" marks the rows that were built, no more.
+    form.Command33->click();
+    EXPECT_EQ(form.Label2->text(), " 2");
+}
+
+TEST_F(OfferWindow, ConvertFillsAtMostAThousandRows) {
+    QStringList rows = OfferRows(1001, 4);
+    convert(rows);
+    expectOneMessage(QStringLiteral("Az ajánlat több mint 1000 sort tartalmaz!") + CR +
+                         "Csak az első 1000 sor került a táblázatba.",
+                     vplat::MsgIcon::Critical);
+    EXPECT_EQ(form.OfferRowCount, 1001);
+    EXPECT_EQ(form.Grid1->Rows(), 1001);
+    EXPECT_EQ(form.Grid1->TextMatrix(1000, 0), "1000");
+    EXPECT_EQ(form.Grid1->TextMatrix(1000, 1), "10999");
+    EXPECT_EQ(offer().size(), 1001);
+
+    rows.removeLast();
+    convert(rows);
+    EXPECT_TRUE(shown().empty());
+    EXPECT_EQ(form.OfferRowCount, 1001);
+    EXPECT_EQ(selectedGroup(), 5);
+}
+
+TEST_F(OfferWindow, ConvertSelectsTheGroupAfterTheLastRow) {
+    struct Case {
+        const char* lastRow;
+        int selected;
+    } cases[] = {{"23456 V Béta 2,40*05", 6}, {"23456 V Béta 2,40*00", 1}, {"23456 V Béta 2,40*20", 13},
+                 {"23456 V Béta 2,40*xy", 13}};
+    for (const Case& c : cases) {
+        selectGroup(13);
+        convert({"12345 H Alfa 1,85*01", QString::fromUtf8(c.lastRow), "99999-H skipped row*09"});
+        EXPECT_EQ(selectedGroup(), c.selected) << c.lastRow;
+    }
+}
+
+TEST_F(OfferWindow, ConvertReadsOddsWithTheSystemSeparator) {
+    folder.writeWinIni(QStringLiteral("[intl]\r\nsDecimal=,\r\n"));
+    convert({"12345 H Alfa 1,85*01"});
+    EXPECT_EQ(form.Grid1->TextMatrix(1, 3), "1.85");
+    EXPECT_EQ(form.OddsValues[1], 0.0f);
+    EXPECT_EQ(offer(), QStringList{"12345 H Alfa 1,85*01"});
+}
+
+TEST_F(OfferWindow, ImportThenConvert) {
+    form.Check5->setChecked(true);
+    load(QStringLiteral("12345\r\nx\r\nAlfa - Béta\r\nH\r\n1,85\r\nD 3,40\r\nV 4,20\r\nx\r\n+12 >\r\n"
+                        "23456\r\nx\r\nGamma - Delta\r\nH\r\n2,10\r\nD 3,00\r\nV 3,50\r\nx\r\n+7 >"));
+    form.Command2->click();
+    EXPECT_EQ(form.OfferRowCount, 7);
+    const char* odds[] = {"1.85", "3.40", "4.20", "2.10", "3.00", "3.50"};
+    for (int r = 1; r <= 6; ++r) {
+        EXPECT_EQ(form.Grid1->TextMatrix(r, 3), odds[r - 1]);
+        EXPECT_EQ(form.Grid1->TextMatrix(r, 4), r <= 3 ? "01" : "02");
+    }
+    EXPECT_EQ(form.Grid1->TextMatrix(5, 2), "D");
+    EXPECT_EQ(selectedGroup(), 3);
+
+    // The next import needs the confirmation again.
+    load(QStringLiteral("34567 H x 1,50"));
+    expectOneMessage(QStringLiteral("Betöltés esetén kérem jelölje be a *Vágólap megerősítése!* elemet!"),
+                     vplat::MsgIcon::Information);
+    EXPECT_EQ(form.OfferRowCount, 7);
+}
+
+// --- Odds and result marks -----------------------------------------------------
+
+TEST_F(OfferWindow, OddsClicksToggleTheMark) {
+    convert({"12345 H Alfa  2,1*01", "12346 H Béta nincs*01", "12347 H Gamma 3,00*01"});
+    ASSERT_EQ(form.OfferRowCount, 4);
+    EXPECT_EQ(form.Grid1->TextMatrix(1, 3), "2.1");
+
+    form.Grid1->ClickCell(1, 3);
+    EXPECT_TRUE(oddsPicture(1));
+    EXPECT_EQ(form.OddsMark[1], 1);
+    EXPECT_EQ(form.MarkedCount, 1);
+    EXPECT_EQ(form.Label2->text(), " 1");
+    EXPECT_EQ(form.Grid1->TextMatrix(1, 3), "2.1");
+
+    form.Grid1->ClickCell(1, 3);
+    EXPECT_FALSE(oddsPicture(1));
+    EXPECT_EQ(form.OddsMark[1], 0);
+    EXPECT_EQ(form.Label2->text(), " 0");
+    EXPECT_EQ(form.Grid1->TextMatrix(1, 3), "2.10");
+
+    // A row without odds cannot be marked by a click.
+    form.Grid1->ClickCell(2, 3);
+    EXPECT_FALSE(oddsPicture(2));
+    EXPECT_EQ(form.OddsMark[2], 0);
+    EXPECT_EQ(form.Label2->text(), " 0");
+
+    // Other columns and the header row change nothing.
+    form.Grid1->ClickCell(3, 2);
+    form.Grid1->ClickCell(3, 4);
+    form.Grid1->ClickCell(0, 3);
+    EXPECT_EQ(form.MarkedCount, 0);
+    EXPECT_FALSE(oddsPicture(1));
+    EXPECT_FALSE(oddsPicture(3));
+}
+
+TEST_F(OfferWindow, XMarksEveryRow) {
+    QStringList rows = OfferRows(12);
+    rows[4] = QStringLiteral("10004 H Csapat nincs*01");
+    convert(rows);
+    form.Command33->click();
+    EXPECT_EQ(form.Label2->text(), " 12");
+    EXPECT_EQ(form.MarkedCount, 12);
+    for (int r = 1; r <= 12; ++r) {
+        EXPECT_TRUE(oddsPicture(r)) << r;
+        EXPECT_EQ(form.OddsMark[size_t(r)], 1) << r;
+    }
+    EXPECT_EQ(form.OddsMark[13], 0);
+    EXPECT_EQ(form.Grid1->TextMatrix(5, 3), "nincs");
+
+    form.Grid1->ClickCell(3, 3);
+    EXPECT_EQ(form.Label2->text(), " 11");
+    // The row without odds loses its mark too, and shows 0.00.
+    form.Grid1->ClickCell(5, 3);
+    EXPECT_EQ(form.Label2->text(), " 10");
+    EXPECT_EQ(form.Grid1->TextMatrix(5, 3), "0.00");
+    EXPECT_FALSE(oddsPicture(5));
+}
+
+TEST_F(OfferWindow, ResultClicksCountInTheirLabel) {
+    convert(OfferRows(4));
+    form.Grid1->SetTextMatrix(4, 3, QString());
+    form.Option1[1]->click();
+    form.Grid1->ClickCell(1, 3);
+    EXPECT_TRUE(oddsPicture(1));
+    EXPECT_EQ(form.ResultMark[1], 1);
+    EXPECT_EQ(form.Label9->text(), "1");
+    form.Grid1->ClickCell(2, 3);
+    EXPECT_EQ(form.Label9->text(), "2");
+    form.Grid1->ClickCell(1, 3);
+    EXPECT_FALSE(oddsPicture(1));
+    EXPECT_EQ(form.ResultMark[1], 0);
+    EXPECT_EQ(form.Label9->text(), "1");
+    // An empty odds cell takes no result mark.
+    form.Grid1->ClickCell(4, 3);
+    EXPECT_EQ(form.ResultMark[4], 0);
+    EXPECT_EQ(form.Label9->text(), "1");
+    // Result clicks leave the odds marks and the text alone.
+    EXPECT_EQ(form.MarkedCount, 0);
+    EXPECT_TRUE(form.Label2->text().isEmpty());
+    EXPECT_EQ(form.Grid1->TextMatrix(2, 3), "1.60");
+}
+
+TEST_F(OfferWindow, ResultMarkFollowsItsFlagWithoutAPicture) {
+    convert(OfferRows(2));
+    QFile::remove(folder.file(QStringLiteral("xxz.bmp")));
+    form.Option1[1]->click();
+    form.Grid1->ClickCell(1, 3);
+    EXPECT_EQ(form.ResultMark[1], 1);
+    EXPECT_EQ(form.Label9->text(), "1");
+    form.Grid1->ClickCell(1, 3);
+    EXPECT_EQ(form.ResultMark[1], 0);
+    EXPECT_EQ(form.Label9->text(), "0");
+}
+
+TEST_F(OfferWindow, SwitchingTheModeClearsEveryMark) {
+    convert(OfferRows(5));
+    form.Grid1->ClickCell(1, 3);
+    form.Grid1->ClickCell(2, 3);
+    form.Option1[1]->click();
+    expectMarksCleared();
+    EXPECT_TRUE(form.Option1[1]->isChecked());
+
+    form.Grid1->ClickCell(3, 3);
+    EXPECT_EQ(form.Label9->text(), "1");
+    form.Option1[0]->click();
+    expectMarksCleared();
+
+    // "X" in result mode: back to odds mode, every row odds-marked, no result mark.
+    form.Option1[1]->click();
+    form.Grid1->ClickCell(4, 3);
+    form.Command33->click();
+    EXPECT_TRUE(form.Option1[0]->isChecked());
+    EXPECT_EQ(form.ResultMark[4], 0);
+    EXPECT_TRUE(form.Label9->text().isEmpty());
+    EXPECT_EQ(form.Label2->text(), " 5");
+    for (int r = 1; r <= 5; ++r) EXPECT_EQ(form.OddsMark[size_t(r)], 1);
+}
+
+TEST_F(OfferWindow, ClearingKeepsTheModeAndTheTexts) {
+    convert(OfferRows(3));
+    form.Command33->click();
+    form.Command9->click();
+    expectMarksCleared();
+    EXPECT_TRUE(form.Option1[0]->isChecked());
+    EXPECT_EQ(form.Grid1->TextMatrix(2, 3), "1.60");
+
+    form.Option1[1]->click();
+    form.Grid1->ClickCell(2, 3);
+    form.Command9->click();
+    expectMarksCleared();
+    EXPECT_TRUE(form.Option1[1]->isChecked());
+}
+
+TEST_F(OfferWindow, MarkingBeforeTheFirstConvert) {
+    form.Option1[1]->setChecked(true);
+    form.Label2->setText(QStringLiteral("x"));
+    form.Label9->setText(QStringLiteral("y"));
+    form.Command33->click();
+    EXPECT_TRUE(form.Option1[0]->isChecked());
+    EXPECT_EQ(form.MarkedCount, 0);
+    EXPECT_TRUE(form.Label2->text().isEmpty());
+    EXPECT_FALSE(oddsPicture(1));
+
+    form.Label2->setText(QStringLiteral("x"));
+    form.Command9->click();
+    EXPECT_TRUE(form.Label2->text().isEmpty());
+    EXPECT_TRUE(form.Label9->text().isEmpty());
+}
+
+TEST_F(OfferWindow, EveryTableRebuildEndsWithoutMarks) {
+    convert(OfferRows(4));
+    form.Command33->click();
+    form.Command2->click();
+    expectMarksCleared();
+
+    form.Option1[1]->click();
+    form.Grid1->ClickCell(2, 3);
+    form.Check3->setChecked(true);
+    append(QStringLiteral("20000 H Uj 1,70"));
+    expectMarksCleared();
+    EXPECT_EQ(form.OfferRowCount, 0);
+    // Until the next Convert nothing can be marked.
+    form.Option1[0]->click();
+    form.Grid1->ClickCell(1, 3);
+    EXPECT_EQ(form.MarkedCount, 0);
+}
+
+TEST_F(OfferWindow, WholeRowClickFindsTheOfferRow) {
+    QStringList rows;
+    for (int i = 0; i < 120; ++i) rows << QStringLiteral("%1 H Csapat 1,50*01").arg(10000 + i);
+    rows[60] = QStringLiteral("   Not an offer row");
+    rows[70] = QStringLiteral("10060 D Again 3,00*01");
+    rows[100] = QStringLiteral("10019 H Twice 2,00*01");
+    convert(rows);
+    form.List5->SetTopIndex(0);
+    form.Grid1->ClickCell(3, 3);  // an odds mark to see it kept
+    form.SSTab1->SetTab(1);
+
+    // Offer row 60 got no table row, so table row 70 is offer row 70.
+    ASSERT_EQ(form.Grid1->TextMatrix(61, 1), "10061");
+    form.Grid1->ClickCell(70, 0);
+    EXPECT_EQ(form.Grid1->TextMatrix(70, 2), "D");
+    EXPECT_EQ(form.List5->TopIndex(), 70);
+    EXPECT_EQ(form.SSTab1->Tab(), 0);
+    EXPECT_EQ(form.List5->ListIndex(), -1);  // shown, not selected
+    EXPECT_EQ(form.MarkedCount, 1);
+    EXPECT_TRUE(oddsPicture(3));
+
+    // The first matching offer row counts.
+    form.List5->SetTopIndex(0);
+    form.Grid1->ClickCell(100, 0);
+    EXPECT_EQ(form.List5->TopIndex(), 19);
+
+    // No match: only the offer page comes to the front.
+    form.List5->SetTopIndex(5);
+    form.SSTab1->SetTab(1);
+    form.List5->SetList(40, QStringLiteral("renamed"));
+    form.Grid1->ClickCell(41, 0);
+    EXPECT_EQ(form.List5->TopIndex(), 5);
+    EXPECT_EQ(form.SSTab1->Tab(), 0);
+}
+
+// --- Speed -----------------------------------------------------------------------
+
+TEST_F(OfferWindow, LargeImportAndFullConvertAreQuick) {
+    QStringList lines;
+    for (int i = 0; i < 20000; ++i)
+        lines << QStringLiteral("%1 H Hazai csapat - Vendég csapat  %2,%3")
+                     .arg(10000 + i % 90000)
+                     .arg(1 + i % 9)
+                     .arg(i % 100, 2, 10, QLatin1Char('0'));
+    const QString single = lines.join(QStringLiteral("\r\n"));
+    QStringList blocks;
+    for (int i = 0; i < 20000 / 9; ++i)
+        blocks << QString::number(10000 + i) << QStringLiteral("x") << QStringLiteral("Alfa - Béta")
+               << QStringLiteral("H") << QStringLiteral("1,85") << QStringLiteral("D 3,40")
+               << QStringLiteral("V 4,20") << QStringLiteral("x") << QStringLiteral("+12 >");
+    const QString nine = blocks.join(QStringLiteral("\r\n"));
+
+    QElapsedTimer t;
+    vplat::SetClipboardText(single);
+    t.start();
+    form.Command1->click();
+    const qint64 singleMs = t.elapsed();
+    ASSERT_EQ(form.List5->ListCount(), 20000);
+
+    form.Check5->setChecked(true);
+    vplat::SetClipboardText(nine);
+    t.start();
+    form.Command1->click();
+    const qint64 nineMs = t.elapsed();
+    ASSERT_EQ(form.List5->ListCount(), 3 * (20000 / 9));
+
+    setOffer(OfferRows(1000));
+    t.start();
+    form.Command2->click();
+    const qint64 convertMs = t.elapsed();
+    ASSERT_EQ(form.OfferRowCount, 1001);
+
+    t.start();
+    form.Command33->click();
+    form.Command9->click();
+    const qint64 marksMs = t.elapsed();
+
+    std::cout << "[ timing   ] import of 20000 single-outcome lines: " << singleMs
+              << " ms; nine-line import of 19998 lines: " << nineMs << " ms; Convert of 1000 rows: " << convertMs
+              << " ms; X and clear on 1000 rows: " << marksMs << " ms\n";
+    EXPECT_LT(singleMs, 1000);
+    EXPECT_LT(nineMs, 1000);
+    EXPECT_LT(convertMs, 1000);
+    EXPECT_LT(marksMs, 1000);
+}
+
+}  // namespace
