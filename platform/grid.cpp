@@ -1,6 +1,7 @@
 #include "platform/grid.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
@@ -28,20 +29,26 @@ public:
         QStyleOptionViewItem opt(option);
         initStyleOption(&opt, index);
         const QPixmap pic = index.data(Qt::DecorationRole).value<QPixmap>();
+        const QString text = opt.text;
+        opt.text.clear();
         opt.icon = QIcon();
         opt.features &= ~QStyleOptionViewItem::HasDecoration;
-        QStyledItemDelegate::paint(p, opt, QModelIndex());
-        const QRect r = option.rect;
+        // Background, selection and focus as usual; picture and text are ours.
+        QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, p, opt.widget);
+        QRect textRect = option.rect.adjusted(2, 0, -2, 0);
         if (!pic.isNull()) {
+            const QRect r = option.rect;
             QSize s = pic.size();
             if (s.height() > r.height()) s.scale(r.width(), r.height(), Qt::KeepAspectRatio);
             p->drawPixmap(QRect(r.left() + 1, r.top() + (r.height() - s.height()) / 2, s.width(), s.height()), pic);
+            textRect.setLeft(r.left() + 1 + s.width() + 1);
         }
         p->save();
         p->setFont(opt.font);
         p->setPen(opt.palette.color((opt.state & QStyle::State_Selected) ? QPalette::HighlightedText
                                                                          : QPalette::Text));
-        p->drawText(r.adjusted(2, 0, -2, 0), int(opt.displayAlignment), opt.text);
+        p->drawText(textRect, int(opt.displayAlignment), text);
         p->restore();
     }
 };
@@ -100,7 +107,7 @@ void GridModel::resetAll() {
 }
 
 Grid::Grid(QWidget* parent, int rows, int cols) : QTableView(parent), model_(new GridModel(this)) {
-    resize(rows, cols);
+    resizeStorage(rows, cols);
     setModel(model_);
     setItemDelegate(new CellDelegate(this));
     setSelectionMode(QAbstractItemView::NoSelection);
@@ -128,7 +135,7 @@ Grid::Grid(QWidget* parent, int rows, int cols) : QTableView(parent), model_(new
             [this](int section) { ClickCell(0, section + 1); });
 }
 
-void Grid::resize(int rows, int cols) {
+void Grid::resizeStorage(int rows, int cols) {
     rows = std::max(1, rows);
     cols = std::max(1, cols);
     std::vector<QString> text(size_t(rows) * cols);
@@ -151,13 +158,13 @@ void Grid::resize(int rows, int cols) {
 }
 
 void Grid::SetRows(int rows) {
-    resize(rows, cols_);
+    resizeStorage(rows, cols_);
     model_->resetAll();
     applySizes();
 }
 
 void Grid::SetCols(int cols) {
-    resize(rows_, cols);
+    resizeStorage(rows_, cols);
     model_->resetAll();
     applySizes();
 }
@@ -331,6 +338,7 @@ void Grid::ClickCell(int row, int col) {
 }
 
 bool Grid::eventFilter(QObject* watched, QEvent* event) {
+
     if (watched == corner_ && event->type() == QEvent::Paint) {
         QPainter p(corner_);
         QStyleOptionHeader opt;

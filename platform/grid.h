@@ -100,7 +100,7 @@ private:
     friend class GridModel;
     int idx(int r, int c) const { return r * cols_ + c; }
     bool valid(int r, int c) const { return r >= 0 && r < rows_ && c >= 0 && c < cols_; }
-    void resize(int rows, int cols);
+    void resizeStorage(int rows, int cols);
     void applySizes();
     void showSelection();
 

@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "platform/filedialog.h"
 #include "platform/grid.h"
@@ -172,4 +173,19 @@ TEST(DialogScriptTest, AnswersAndRecordsDialogs) {
     EXPECT_EQ(vplat::MsgBoxScript::shown().size(), 2u);
 }
 
+}  // namespace
+
+namespace {
+TEST(GridTest, EveryMouseClickOnACellIsAClick) {
+    vplat::Grid g(nullptr, 11, 5);
+    g.resize(300, 250);
+    g.show();
+    QSignalSpy clicks(&g, &vplat::Grid::Click);
+    for (int r : {1, 2, 4, 4, 1}) {
+        const QRect cell = g.visualRect(g.model()->index(r - 1, 2));
+        QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, cell.center());
+        EXPECT_EQ(g.Row(), r);
+    }
+    EXPECT_EQ(clicks.count(), 5);
+}
 }  // namespace
