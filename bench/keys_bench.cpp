@@ -1,0 +1,122 @@
+// How fast keys are built: the enumeration, the odds texts padded in the
+// window font, and the key lists filled as the main window fills them.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+
+#include <memory>
+#include <vector>
+
+#include "main/keys/keyengine.h"
+#include "platform/fonts.h"
+#include "platform/listbox.h"
+
+namespace {
+
+// Marked odds with distinct event ids 10000 + i; mark i is in group
+// groupOf(i), which is also its event's ban-group code.
+struct Marks {
+    std::vector<keys::MarkedOdds> marks;
+    std::vector<QString> codes = std::vector<QString>(100000);
+
+    template <typename GroupOf>
+    Marks(int count, GroupOf groupOf) {
+        for (int i = 0; i < count; ++i) {
+            const QString group = QStringLiteral("%1").arg(groupOf(i), 2, 10, QLatin1Char('0'));
+            const QString id = QString::number(10000 + i);
+            const double odds = 1.05 + double((i * 37) % 97) * 0.05;
+            static const QString outcomes[] = {QStringLiteral("H"), QStringLiteral("D"), QStringLiteral("V")};
+            marks.push_back({id, outcomes[i % 3], odds, group});
+            codes[std::size_t(10000 + i)] = group;
+        }
+    }
+};
+
+// The key lists of the main window that a build fills.
+struct KeyLists {
+    vplat::ListBox List1, List13, List3, List10;
+    vplat::ListBox List6{nullptr, true};
+
+    void publish(const keys::KeyResult& key) {
+        for (vplat::ListBox* l : {&List1, &List13, &List3, &List10, &List6}) l->Clear();
+        List1.AddItems(key.rows);
+        List13.AddItems(key.rows);
+        List3.AddItems(key.oddsTexts);
+        List10.AddItems(key.oddsTexts);
+        List6.AddItems(key.oddsTexts);
+    }
+};
+
+// The whole build: enumeration, odds texts, and the five key lists filled.
+void WholeBuild(benchmark::State& state, const Marks& m, int type, bool expectLimit) {
+    KeyLists lists;
+    const QFont font = vplat::WindowFont();
+    for (auto _ : state) {
+        const keys::KeyResult key = keys::BuildKey(m.marks, type, m.codes, font);
+        lists.publish(key);
+        if (key.limitReached != expectLimit) state.SkipWithError("unexpected row limit");
+        benchmark::DoNotOptimize(lists.List6.ListCount());
+    }
+    state.counters["rows"] = double(lists.List1.ListCount());
+}
+
+void BM_Type12_HundredMarksHundredGroups_Whole(benchmark::State& state) {
+    static const Marks m(100, [](int i) { return i; });
+    WholeBuild(state, m, 12, true);
+}
+BENCHMARK(BM_Type12_HundredMarksHundredGroups_Whole)->Unit(benchmark::kMillisecond);
+
+void BM_Type12_HundredMarksOneGroup_Whole(benchmark::State& state) {
+    static const Marks m(100, [](int) { return 7; });
+    WholeBuild(state, m, 12, false);
+}
+BENCHMARK(BM_Type12_HundredMarksOneGroup_Whole)->Unit(benchmark::kMillisecond);
+
+void BM_Type3_ThousandMarksHundredGroups_Whole(benchmark::State& state) {
+    static const Marks m(1000, [](int i) { return i / 10; });
+    WholeBuild(state, m, 3, true);
+}
+BENCHMARK(BM_Type3_ThousandMarksHundredGroups_Whole)->Unit(benchmark::kMillisecond);
+
+void BM_BanHit_TwelvePicks(benchmark::State& state) {
+    static const Marks m(12, [](int i) { return i; });
+    QString row;
+    for (const keys::MarkedOdds& k : m.marks) row += keys::MakePick(k.eventId, k.outcome);
+    for (auto _ : state) benchmark::DoNotOptimize(keys::BanHit(row, m.codes));
+}
+BENCHMARK(BM_BanHit_TwelvePicks)->Unit(benchmark::kNanosecond);
+
+// Where the time of the largest build goes.
+void BM_Type12_HundredGroups_EnumerationOnly(benchmark::State& state) {
+    static const Marks m(100, [](int i) { return i; });
+    for (auto _ : state) benchmark::DoNotOptimize(keys::EnumerateKey(m.marks, 12, m.codes).rows.size());
+}
+BENCHMARK(BM_Type12_HundredGroups_EnumerationOnly)->Unit(benchmark::kMillisecond);
+
+void BM_Type12_HundredGroups_OddsTextsOnly(benchmark::State& state) {
+    static const Marks m(100, [](int i) { return i; });
+    const keys::KeyRows rows = keys::EnumerateKey(m.marks, 12, m.codes);
+    const keys::FontPadder padder(vplat::WindowFont());
+    for (auto _ : state) benchmark::DoNotOptimize(keys::OddsTexts(rows.products, padder).size());
+}
+BENCHMARK(BM_Type12_HundredGroups_OddsTextsOnly)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        const QString dir = QDir::tempPath() + QStringLiteral("/varmola-bench-runtime");
+        QDir().mkpath(dir);
+        QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", dir.toUtf8());
+    }
+    QApplication app(argc, argv);
+    vplat::InstallFontSubstitutions();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,406 @@
+#include "main/keys/keyengine.h"
+
+#include <QFontMetricsF>
+#include <QHash>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "common/leadnum.h"
+#include "common/numfmt.h"
+
+namespace keys {
+
+namespace {
+
+bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// The code of a pick that has none (event id outside 0 to 99999).
+constexpr int kNoCode = -1;
+
+// The ban-group code of an event-id text, or null when the id has none.
+const QString* CodeOf(QStringView idText, GroupCodeTable groupCodeById) {
+    static const QString emptyCode;
+    // Five digits, as every event id of the offer table is, read directly.
+    if (idText.size() == 5 && std::all_of(idText.begin(), idText.end(), [](QChar c) { return IsDigit(c); })) {
+        std::size_t at = 0;
+        for (const QChar c : idText) at = at * 10 + std::size_t(c.unicode() - u'0');
+        return at < groupCodeById.size() ? &groupCodeById[at] : &emptyCode;
+    }
+    const double id = std::nearbyint(Val(idText));
+    if (!(id >= 0 && id <= kMaxEventId)) return nullptr;
+    const auto at = static_cast<std::size_t>(id);
+    return at < groupCodeById.size() ? &groupCodeById[at] : &emptyCode;
+}
+
+// Exact text equality, inline: codes are a couple of characters long.
+bool SameText(const QString& a, const QString& b) {
+    if (a.size() != b.size()) return false;
+    const QChar* x = a.constData();
+    const QChar* y = b.constData();
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (x[i] != y[i]) return false;
+    return true;
+}
+
+bool AnyEqual(std::span<const QString*> codes) {
+    // Rows of a few picks compare every pair; long rows (many fixed picks
+    // appended) sort first, so equal codes become neighbours.
+    constexpr std::size_t kPairwiseUpTo = 24;
+    if (codes.size() <= kPairwiseUpTo) {
+        for (std::size_t i = 1; i < codes.size(); ++i)
+            for (std::size_t j = 0; j < i; ++j)
+                if (SameText(*codes[i], *codes[j])) return true;
+        return false;
+    }
+    std::sort(codes.begin(), codes.end(), [](const QString* a, const QString* b) { return *a < *b; });
+    for (std::size_t i = 1; i < codes.size(); ++i)
+        if (SameText(*codes[i], *codes[i - 1])) return true;
+    return false;
+}
+
+// A plain decimal number: an optional sign, digits with at most one point,
+// at least one digit, nothing else.
+bool IsPlainNumber(QStringView t) {
+    qsizetype i = 0;
+    if (i < t.size() && (t[i] == u'+' || t[i] == u'-')) ++i;
+    bool digit = false;
+    bool point = false;
+    for (; i < t.size(); ++i) {
+        if (IsDigit(t[i])) {
+            digit = true;
+        } else if (t[i] == u'.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    return digit;
+}
+
+// The picks of the given positions side by side. Rows are copied straight
+// into place: a large key holds tens of thousands of them.
+QString RowOf(const std::vector<QString>& picks, std::span<const int> positions, bool eightCharPicks) {
+    qsizetype length = 0;
+    for (const int p : positions) length += picks[std::size_t(p)].size();
+    QString row(length, Qt::Uninitialized);
+    QChar* d = row.data();
+    for (const int p : positions) {
+        const QString& pick = picks[std::size_t(p)];
+        if (eightCharPicks) {
+            std::memcpy(d, pick.constData(), 8 * sizeof(QChar));
+            d += 8;
+        } else {
+            d = std::copy_n(pick.constData(), pick.size(), d);
+        }
+    }
+    return row;
+}
+
+}  // namespace
+
+QString MakePick(QStringView eventId, QStringView outcome) {
+    QString pick;
+    pick.reserve(eventId.size() + 3);
+    pick += eventId;
+    if (outcome.size() >= 2) {
+        pick += outcome.right(2);
+    } else {
+        pick += QString(2 - outcome.size(), u' ');
+        pick += outcome;
+    }
+    pick += u'*';
+    return pick;
+}
+
+QString FormatOdds(float product) { return FormatSingle(product, kOddsPattern); }
+
+bool BanHit(QStringView rowText, GroupCodeTable groupCodeById) {
+    const int picks = PickCount(rowText);
+    std::array<const QString*, 24> small;
+    std::vector<const QString*> large;
+    const QString** codes = small.data();
+    if (picks > int(small.size())) {
+        large.resize(std::size_t(picks));
+        codes = large.data();
+    }
+    std::size_t count = 0;
+    for (int i = 0; i < picks; ++i)
+        if (const QString* code = CodeOf(rowText.mid(qsizetype(i) * 8, 5), groupCodeById))
+            codes[count++] = code;
+    return AnyEqual(std::span<const QString*>(codes, count));
+}
+
+int GroupNumber(QStringView groupText) {
+    const QStringView t = groupText.trimmed();
+    if (!IsPlainNumber(t)) return 0;
+    const double v = std::nearbyint(Val(t));
+    if (!(v >= -32768 && v <= 32767)) return 0;
+    return int(v);
+}
+
+bool NeighboursClash(std::span<const int> groupsInRowOrder) {
+    for (std::size_t i = 1; i < groupsInRowOrder.size(); ++i)
+        if (groupsInRowOrder[i] == groupsInRowOrder[i - 1]) return true;
+    return false;
+}
+
+MarkCheck CheckMarks(int markedCount, int type) {
+    if (markedCount <= 0) return MarkCheck::NoOddsMarked;
+    if (markedCount < type + 1) return MarkCheck::TooFewMarks;
+    return MarkCheck::Ok;
+}
+
+QString MarkCheckMessage(MarkCheck check) {
+    switch (check) {
+        case MarkCheck::NoOddsMarked: return NoOddsMarkedMessage();
+        case MarkCheck::TooFewMarks: return TooFewMarksMessage();
+        case MarkCheck::Ok: break;
+    }
+    return {};
+}
+
+KeyRows EnumerateKey(std::span<const MarkedOdds> marked, int type, GroupCodeTable groupCodeById) {
+    KeyRows out;
+    if (type < kMinKeyType || type > kMaxKeyType) return out;
+    const int N = type;
+    const bool full = UsesFullBanCheck(type);
+    const int n = full ? int(marked.size()) : std::min(int(marked.size()), kNeighbourMarkLimit);
+    if (n < N) return out;
+
+    std::vector<QString> picks(static_cast<std::size_t>(n));
+    bool eightCharPicks = true;
+    for (int i = 0; i < n; ++i) {
+        picks[i] = MakePick(marked[i].eventId, marked[i].outcome);
+        eightCharPicks = eightCharPicks && picks[i].size() == 8;
+    }
+
+    // What the ban test compares, per marked odds: for the full check an
+    // integer standing for the code of the pick's event id (equal codes, equal
+    // integers), for the neighbour check the group number. With picks of
+    // eight characters the full check on a row is the same as comparing these
+    // integers, so a prefix that already clashes is left out with everything
+    // that would extend it. Picks of another length shift the event ids in
+    // the row text: then each finished row goes through BanHit itself.
+    const bool checkRowText = full && !eightCharPicks;
+    std::vector<int> key(std::size_t(n), kNoCode);
+    if (full && !checkRowText) {
+        QHash<QString, int> codeIds;
+        for (int i = 0; i < n; ++i) {
+            const QString* code = CodeOf(QStringView(picks[i]).left(5), groupCodeById);
+            if (!code) continue;
+            auto it = codeIds.constFind(*code);
+            if (it == codeIds.cend()) it = codeIds.insert(*code, int(codeIds.size()));
+            key[i] = *it;
+        }
+    } else if (!full) {
+        for (int i = 0; i < n; ++i) key[i] = GroupNumber(marked[i].groupText);
+    }
+
+    std::array<int, kMaxKeyType> pos{};
+    std::array<float, kMaxKeyType + 1> product{};
+    product[0] = 1.0f;
+
+    auto clashes = [&](int depth, int p) {
+        if (depth == 0 || checkRowText) return false;
+        if (!full) return key[pos[depth - 1]] == key[p];
+        const int k = key[p];
+        if (k == kNoCode) return false;
+        for (int e = 0; e < depth; ++e)
+            if (key[pos[e]] == k) return true;
+        return false;
+    };
+
+    int rowCount = 0;
+    int depth = 0;
+    pos[0] = -1;
+    while (depth >= 0) {
+        const int p = ++pos[depth];
+        if (p > n - N + depth) {
+            --depth;
+            continue;
+        }
+        if (clashes(depth, p)) continue;
+        product[depth + 1] = MultiplyOdds(product[depth], marked[p].odds);
+        if (depth + 1 < N) {
+            ++depth;
+            pos[depth] = p;
+            continue;
+        }
+        QString row = RowOf(picks, std::span<const int>(pos.data(), std::size_t(N)), eightCharPicks);
+        if (checkRowText && BanHit(row, groupCodeById)) continue;
+        if (rowCount == kRowLimit) {
+            out.limitReached = true;
+            break;
+        }
+        ++rowCount;
+        out.rows.append(std::move(row));
+        out.products.push_back(product[N]);
+    }
+    return out;
+}
+
+namespace {
+
+// The characters whose advances a padder keeps: '-', '.', '/' and the digits
+// (the slash only because it lies between them), and the blank.
+constexpr char16_t kFirstKept = u'-';
+constexpr char16_t kLastKept = u'9';
+
+// A text of n blanks followed by the text.
+QString Blanks(int n, const QString& text) {
+    QString out(n + text.size(), Qt::Uninitialized);
+    QChar* d = out.data();
+    std::fill_n(d, n, QChar(u' '));
+    std::copy_n(text.constData(), text.size(), d + n);
+    return out;
+}
+
+// Whole pixels of a width in 1/64 pixel, rounded as QFontMetrics rounds.
+int Pixels(long long width64) { return int((width64 + 32) >> 6); }
+
+long long Advance64(const QFontMetricsF& metrics, const QString& text) {
+    return std::llround(metrics.horizontalAdvance(text) * 64);
+}
+
+// Puts blanks in front of the text one at a time until it measures at least
+// the goal. A blank that measures no width cannot get there: the text comes
+// back as it is. Neither does a measure that stops growing: two blanks in a
+// row that add nothing end the padding (with a real font a blank of at least
+// one pixel adds at least a pixel over any two blanks).
+template <typename Measure>
+QString PadBlankByBlank(const QString& text, int goal, const Measure& measure) {
+    if (measure(QStringLiteral(" ")) <= 0) return text;
+    QString out = text;
+    int width = measure(out);
+    int stalled = 0;
+    while (width < goal) {
+        QString wider = Blanks(1, out);
+        const int next = measure(wider);
+        stalled = next > width ? 0 : stalled + 1;
+        out = std::move(wider);
+        width = next;
+        if (stalled == 2) break;
+    }
+    return out;
+}
+
+}  // namespace
+
+QString PadToWidth(const QString& text, int n, const WidthMeasure& measure) {
+    return PadBlankByBlank(text, measure(QString(std::max(n, 0), u'6')), measure);
+}
+
+FontPadder::FontPadder(const QFont& font)
+    : metrics_(font), blankWidth_(metrics_.horizontalAdvance(QStringLiteral(" "))) {
+    targets_.fill(-1);
+
+    // The shortcut holds when every pair of the kept characters measures the
+    // sum of the two advances, and whole texts round as single measurements do.
+    const QFontMetricsF exact(font);
+    QString kept = QStringLiteral(" .-");
+    for (char16_t c = u'0'; c <= u'9'; ++c) kept += QChar(c);
+    blankAdvance_ = int(Advance64(exact, QStringLiteral(" ")));
+    bool additive = blankAdvance_ > 0;
+    for (const QChar c : kept) {
+        if (c != u' ') advances_[std::size_t(c.unicode() - kFirstKept)] = int(Advance64(exact, QString(c)));
+    }
+    const auto advance = [this](QChar c) {
+        return c == u' ' ? blankAdvance_ : advances_[std::size_t(c.unicode() - kFirstKept)];
+    };
+    for (const QChar a : kept) {
+        for (const QChar b : kept) {
+            const QString pair = QString(a) + b;
+            if (Advance64(exact, pair) != advance(a) + advance(b)) additive = false;
+        }
+    }
+    for (const QString& sample : {QStringLiteral("6666666666"), QStringLiteral("   1.50"),
+                                  QStringLiteral("  -11.52"), QStringLiteral("0.0000000")}) {
+        long long sum = 0;
+        for (const QChar c : sample) sum += advance(c);
+        if (Pixels(sum) != width(sample)) additive = false;
+    }
+    additive_ = additive && blankWidth_ > 0;
+}
+
+int FontPadder::target(int n) const {
+    n = std::max(n, 0);
+    if (n < int(targets_.size())) {
+        int& t = targets_[std::size_t(n)];
+        if (t < 0) t = width(QString(n, u'6'));
+        return t;
+    }
+    return width(QString(n, u'6'));
+}
+
+QString FontPadder::operator()(const QString& text, int n) const {
+    const int goal = target(n);
+    if (additive_) {
+        long long sum = 0;
+        bool kept = true;
+        for (const QChar c : text) {
+            if (c == u' ') {
+                sum += blankAdvance_;
+            } else if (c >= kFirstKept && c <= kLastKept && c != u'/') {
+                sum += advances_[std::size_t(c.unicode() - kFirstKept)];
+            } else {
+                kept = false;
+                break;
+            }
+        }
+        if (kept) {
+            // The fewest blanks k with Pixels(sum + k * blank) >= goal.
+            const long long missing = 64LL * goal - 32 - sum;
+            if (missing <= 0) return text;
+            return Blanks(int((missing + blankAdvance_ - 1) / blankAdvance_), text);
+        }
+    }
+    return stepToWidth(text, goal);
+}
+
+QString FontPadder::stepToWidth(const QString& text, int goal) const {
+    const auto measure = [this](const QString& s) { return width(s); };
+    if (blankWidth_ <= 0) return PadBlankByBlank(text, goal, measure);
+    const int width0 = width(text);
+    if (width0 >= goal) return text;
+
+    // Start from the blank count the blank's width suggests; from there take
+    // blanks away while the text stays wide enough, or go on blank by blank.
+    int blanks = std::max(1, (goal - width0 + blankWidth_ - 1) / blankWidth_);
+    QString out = Blanks(blanks, text);
+    if (width(out) < goal) return PadBlankByBlank(out, goal, measure);
+    while (blanks > 1) {
+        QString fewer = Blanks(blanks - 1, text);
+        if (width(fewer) < goal) break;
+        --blanks;
+        out = std::move(fewer);
+    }
+    return out;
+}
+
+QString PadToWidth(const QString& text, int n, const QFont& font) { return FontPadder(font)(text, n); }
+
+QStringList OddsTexts(std::span<const float> products, const FontPadder& padder) {
+    QStringList texts;
+    texts.reserve(qsizetype(products.size()));
+    for (const float p : products) texts.append(padder(FormatOdds(p), kOddsTextDigits));
+    return texts;
+}
+
+KeyResult BuildKey(std::span<const MarkedOdds> marked, int type, GroupCodeTable groupCodeById,
+                   const FontPadder& padder) {
+    KeyRows rows = EnumerateKey(marked, type, groupCodeById);
+    KeyResult result;
+    result.oddsTexts = OddsTexts(rows.products, padder);
+    result.rows = std::move(rows.rows);
+    result.limitReached = rows.limitReached;
+    return result;
+}
+
+KeyResult BuildKey(std::span<const MarkedOdds> marked, int type, GroupCodeTable groupCodeById,
+                   const QFont& font) {
+    return BuildKey(marked, type, groupCodeById, FontPadder(font));
+}
+
+}  // namespace keys
