@@ -120,6 +120,8 @@ Grid::Grid(QWidget* parent, int rows, int cols) : QTableView(parent), model_(new
     horizontalHeader()->setMinimumSectionSize(1);
     verticalHeader()->setMinimumSectionSize(1);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // Moving the current cell from the program does not scroll the grid.
+    setAutoScroll(false);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     corner_ = findChild<QAbstractButton*>();
     if (corner_) corner_->installEventFilter(this);

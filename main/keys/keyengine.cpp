@@ -132,6 +132,13 @@ bool BanHit(QStringView rowText, GroupCodeTable groupCodeById) {
     return AnyEqual(std::span<const QString*>(codes, count));
 }
 
+QStringList BanCodes(QStringView rowText, GroupCodeTable groupCodeById) {
+    QStringList codes;
+    for (int i = 0; i < PickCount(rowText); ++i)
+        if (const QString* code = CodeOf(rowText.mid(qsizetype(i) * 8, 5), groupCodeById)) codes << *code;
+    return codes;
+}
+
 int GroupNumber(QStringView groupText) {
     const QStringView t = groupText.trimmed();
     if (!IsPlainNumber(t)) return 0;

@@ -87,6 +87,10 @@ QString FormatOdds(float product);
 // nothing. Two picks of one event always clash. Codes compare as exact text.
 bool BanHit(QStringView rowText, GroupCodeTable groupCodeById);
 
+// The ban-group codes of the row's picks in row order, as BanHit looks them
+// up; a pick whose id has no code adds none.
+QStringList BanCodes(QStringView rowText, GroupCodeTable groupCodeById);
+
 // The ban group of the neighbour check (GroupIds): the group text read as a
 // whole number. A text that is not a number, or one outside the 16-bit range,
 // gives 0. Blanks at both ends are ignored, a sign is allowed, a fraction

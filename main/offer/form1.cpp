@@ -15,6 +15,7 @@
 #include <QRadioButton>
 
 #include "common/sitesettings.h"
+#include "main/keys/keyengine.h"
 #include "main/offer/hovertexts.h"
 #include "platform/fonts.h"
 #include "platform/grid.h"
@@ -70,6 +71,7 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
     nameControls();
     attachHoverTexts();
     connectOfferSide();
+    connectKeySide();
 }
 
 Form1::~Form1() = default;

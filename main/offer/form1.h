@@ -5,6 +5,7 @@
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "platform/filedialog.h"
@@ -15,6 +16,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+
+namespace keys {
+class FontPadder;
+}  // namespace keys
 
 namespace vplat {
 class Grid;
@@ -121,6 +126,47 @@ public:
     void Command33_Click();  // "X": odds-mark every row
     void Command9_Click();   // "Kijelolés töröl": clear all marks
     void Option1_Click(int index);  // the marking mode changed
+
+    // ===== Key side: key builds, the combination ban, key row deletion =====
+    // (event procedures in main/keys/form1_keys.cpp)
+
+    // Offer-table rows of the marked odds of the last build, entries 1 to m.
+    std::array<qint16, 1001> SelectedRows{};
+    // Ban groups of the first 100 marked odds of the last build of types 4 to 12.
+    std::array<qint16, 101> GroupIds{};
+    // Scratch odds product shared by the key operations.
+    float RowOdds = 0;
+    // Result of the last combination-ban check: 1 when RowText holds two
+    // picks of one ban group.
+    qint16 BanHit = 0;
+
+    void Command11_Click();  // the combination-ban check of RowText
+    // The text with blanks in front until it is as wide as n digits "6" in
+    // the window's font.
+    QString PadToWidth(const QString& text, int n);
+    void Command24_Click();  // "1" .. "12": keys of types 1 to 12
+    void Command13_Click();
+    void Command8_Click();
+    void Command14_Click();
+    void Command15_Click();
+    void Command17_Click();
+    void Command18_Click();
+    void Command26_Click();
+    void Command27_Click();
+    void Command28_Click();
+    void Command29_Click();
+    void Command30_Click();
+    void Command10_Click();  // "Fix visszavon": the fixed picks back into the offer table
+    void Command12_Click();  // "Kulcssor töröl": delete the selected key row
+    // Shows a key just put into List1 and List3: counters, snapshots of the
+    // odds, the sorted odds list, the key and odds pages.
+    void PublishKey();
+
+private:
+    void connectKeySide();
+    void buildKey(int type);
+    std::unique_ptr<keys::FontPadder> padder_;
+    // ===== end of the key side =====
 
 private:
     void connectOfferSide();
