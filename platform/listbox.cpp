@@ -105,6 +105,16 @@ void ListBox::AddItems(const QStringList& texts) {
     }
 }
 
+void ListBox::ReplaceItems(const QStringList& texts) {
+    if (!sorted_) {
+        model_->reset(texts);
+        return;
+    }
+    QStringList rows = texts;
+    std::stable_sort(rows.begin(), rows.end(), SortsBefore);
+    model_->reset(std::move(rows));
+}
+
 void ListBox::RemoveItem(int index) {
     if (index < 0 || index >= ListCount()) return;
     model_->remove(index);

@@ -35,6 +35,8 @@ public:
     int AddItem(const QString& text, int index = -1);
     // Adds many rows at once (the same places as AddItem one by one).
     void AddItems(const QStringList& texts);
+    // Puts these rows in place of all rows (a sorted list sorts them).
+    void ReplaceItems(const QStringList& texts);
     void RemoveItem(int index);
     void Clear();
     int ListCount() const { return int(model_->rows.size()); }

@@ -8,12 +8,10 @@
 
 #include "common/leadnum.h"
 #include "common/numfmt.h"
-#include "common/sitesettings.h"
 #include "main/keys/keyengine.h"
 #include "main/offer/form1.h"
 #include "platform/grid.h"
 #include "platform/listbox.h"
-#include "platform/msgbox.h"
 #include "platform/system.h"
 #include "platform/tabcontrol.h"
 
@@ -22,10 +20,6 @@ constexpr int kIdColumn = 1;
 constexpr int kOutcomeColumn = 2;
 constexpr int kOddsColumn = 3;
 constexpr int kGroupColumn = 4;
-
-void Critical(const QString& text, QWidget* parent) {
-    vplat::MsgBox(text, vplat::MsgIcon::Critical, vplat::MsgButtons::Ok, site::MakerTitle(), parent);
-}
 }  // namespace
 
 void Form1::connectKeySide() {
@@ -56,8 +50,7 @@ void Form1::Command30_Click() { buildKey(12); }
 
 void Form1::Command11_Click() {
     BanHit = 0;
-    List2->Clear();
-    List2->AddItems(keys::BanCodes(RowText, GroupCodeById));
+    List2->ReplaceItems(keys::BanCodes(RowText, GroupCodeById));
     for (int i = 1; i < List2->ListCount(); ++i) {
         if (List2->List(i) == List2->List(i - 1)) {
             BanHit = 1;
@@ -66,10 +59,12 @@ void Form1::Command11_Click() {
     }
 }
 
-QString Form1::PadToWidth(const QString& text, int n) {
+keys::FontPadder& Form1::padder() {
     if (!padder_) padder_ = std::make_unique<keys::FontPadder>(font());
-    return (*padder_)(text, n);
+    return *padder_;
 }
+
+QString Form1::PadToWidth(const QString& text, int n) { return padder()(text, n); }
 
 void Form1::buildKey(int type) {
     const int lastRow = std::min(OfferRowCount - 1, 1000);
@@ -78,7 +73,7 @@ void Form1::buildKey(int type) {
         if (OddsMark[size_t(i)] == 1) ++marked;
     const keys::MarkCheck check = keys::CheckMarks(marked, type);
     if (check != keys::MarkCheck::Ok) {
-        Critical(keys::MarkCheckMessage(check), this);
+        showCritical(keys::MarkCheckMessage(check));
         return;
     }
 
@@ -110,13 +105,12 @@ void Form1::buildKey(int type) {
     Grid1->SetRow(SelectedRows[size_t(m)]);
     Grid1->SetCol(kOddsColumn);
 
-    if (!padder_) padder_ = std::make_unique<keys::FontPadder>(font());
-    const keys::KeyResult key = keys::BuildKey(odds, type, GroupCodeById, *padder_);
+    const keys::KeyResult key = keys::BuildKey(odds, type, GroupCodeById, padder());
     List1->AddItems(key.rows);
     List13->AddItems(key.rows);
     List3->AddItems(key.oddsTexts);
     if (!key.rows.isEmpty()) RowText = key.rows.last();
-    if (key.limitReached) Critical(keys::RowLimitMessage(), this);
+    if (key.limitReached) showCritical(keys::RowLimitMessage());
 
     PublishKey();
 }
@@ -124,13 +118,11 @@ void Form1::buildKey(int type) {
 void Form1::PublishKey() {
     Label10->setText(Digits(List1->ListCount()));
     Label11->setText(QString());
-    List10->Clear();
-    List6->Clear();
     RowOdds = 0;
     const QStringList& odds = List3->Items();
     if (!odds.isEmpty()) RowText = odds.last();
-    List10->AddItems(odds);
-    List6->AddItems(odds);
+    List10->ReplaceItems(odds);
+    List6->ReplaceItems(odds);
     Label3->setText(QString());
     SSTab1->SetTab(1);
     SSTab2->SetTab(0);
@@ -138,9 +130,7 @@ void Form1::PublishKey() {
 
 void Form1::Command10_Click() {
     if (List7->ListCount() == 0) return;
-    const QStringList snapshot = List7->Items();
-    List5->Clear();
-    List5->AddItems(snapshot);
+    List5->ReplaceItems(List7->Items());
     Command2_Click();
     Label1->setText(Digits(List5->ListCount()));
     FixCount = 0;
@@ -156,8 +146,7 @@ void Form1::Command12_Click() {
     List1->SetListIndex(-1);
     Label10->setText(Digits(List1->ListCount()));
     Label11->setText(QString());
-    List6->Clear();
-    List6->AddItems(List3->Items());
+    List6->ReplaceItems(List3->Items());
     Label3->setText(QString());
     SSTab1->SetTab(1);
 }

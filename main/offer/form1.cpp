@@ -392,6 +392,10 @@ bool Form1::Form_Load() {
     return true;
 }
 
+void Form1::showCritical(const QString& text) {
+    vplat::MsgBox(text, vplat::MsgIcon::Critical, vplat::MsgButtons::Ok, site::MakerTitle(), this);
+}
+
 void Form1::Command5_Click() { vplat::EndProgram(); }
 
 void Form1::closeEvent(QCloseEvent* event) {

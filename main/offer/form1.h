@@ -163,6 +163,9 @@ public:
     void PublishKey();
 
 private:
+    // A critical message with the maker title and an OK button.
+    void showCritical(const QString& text);
+    keys::FontPadder& padder();
     void connectKeySide();
     void buildKey(int type);
     std::unique_ptr<keys::FontPadder> padder_;

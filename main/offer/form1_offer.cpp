@@ -35,15 +35,6 @@ constexpr int kOddsColumn = 3;
 
 QPixmap ProgramPicture(const QString& name) { return QPixmap(vplat::ProgramFile(name)); }
 
-void ReplaceRows(vplat::ListBox* list, const QStringList& rows) {
-    list->Clear();
-    list->AddItems(rows);
-}
-
-void Critical(const QString& text, QWidget* parent) {
-    vplat::MsgBox(text, vplat::MsgIcon::Critical, vplat::MsgButtons::Ok, site::MakerTitle(), parent);
-}
-
 }  // namespace
 
 void Form1::connectOfferSide() {
@@ -86,7 +77,7 @@ void Form1::importClipboard(bool append) {
     // A clipboard without text is no failure; one the system cannot hand
     // over at all is.
     if (!QGuiApplication::clipboard() || !QGuiApplication::clipboard()->mimeData()) {
-        Critical(offer::ClipboardErrorMessage(), this);
+        showCritical(offer::ClipboardErrorMessage());
         return;
     }
     RowText = vplat::ClipboardText();
@@ -122,7 +113,7 @@ void Form1::importClipboard(bool append) {
                 break;
             }
         }
-        ReplaceRows(List14, List5->Items());
+        List14->ReplaceItems(List5->Items());
     }
 
     offer::ImportRequest request;
@@ -136,9 +127,9 @@ void Form1::importClipboard(bool append) {
     request.autoGroup = Check4->isChecked();
     const offer::ImportResult result = offer::Import(request);
 
-    if (result.scratch) ReplaceRows(List4, *result.scratch);
-    if (!result.message.isEmpty()) Critical(result.message, this);
-    if (List5->Items() != result.offer) ReplaceRows(List5, result.offer);
+    if (result.scratch) List4->ReplaceItems(*result.scratch);
+    if (!result.message.isEmpty()) showCritical(result.message);
+    if (List5->Items() != result.offer) List5->ReplaceItems(result.offer);
     if (result.tickThreeOutcome) Check5->setChecked(true);
     if (result.completed) {
         Label1->setText(Digits(List5->ListCount()));
@@ -154,7 +145,7 @@ void Form1::importClipboard(bool append) {
 void Form1::Command2_Click() {
     if (List5->ListCount() == 0) return;
     const offer::ConvertResult c = offer::ConvertOffer(List5->Items(), vplat::DecimalSeparator());
-    ReplaceRows(List5, c.offer);
+    List5->ReplaceItems(c.offer);
 
     // No marks, no table, no fixed picks.
     MarkedCount = 0;
@@ -183,7 +174,7 @@ void Form1::Command2_Click() {
     if (c.stop != offer::ConvertStop::None) {
         // The table holds the rows built so far; the snapshot, the
         // confirmation box, the row count and the group option stay.
-        Critical(c.message, this);
+        showCritical(c.message);
         Grid1->SetRows(n + 1);
         OfferRowCount = n + 1;
         return;
@@ -192,7 +183,7 @@ void Form1::Command2_Click() {
     selectGroupOption(c.rows.empty() ? 1 : offer::GroupOptionAfter(c.rows.back().group));
     Grid1->SetRows(n + 1);
     OfferRowCount = n + 1;
-    ReplaceRows(List7, c.offer);
+    List7->ReplaceItems(c.offer);
     Check3->setChecked(false);
     Label1->setText(Digits(List5->ListCount()));
 }

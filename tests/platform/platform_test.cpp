@@ -29,6 +29,10 @@ TEST(ListBoxTest, SortedListKeepsRowsInOrderWhateverWayTheyCome) {
                                   QStringLiteral(" 12.00"), QStringLiteral("A"), QStringLiteral("b")};
     EXPECT_EQ(one.Items(), expected);
     EXPECT_EQ(bulk.Items(), expected);
+    vplat::ListBox replaced(nullptr, true);
+    replaced.AddItem(QStringLiteral("gone"));
+    replaced.ReplaceItems(in);
+    EXPECT_EQ(replaced.Items(), expected);
 }
 
 TEST(ListBoxTest, PlainListInsertsRemovesAndSelects) {
