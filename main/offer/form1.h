@@ -98,8 +98,8 @@ public:
     static constexpr int kClientWidth = 10275;
     static constexpr int kClientHeight = 9435;
 
-    // ===== Offer side: clipboard import, Convert, odds and result marks =====
-    // (event procedures in form1_offer.cpp)
+    // --- Offer side: clipboard import, Convert, odds and result marks ---
+    // (procedures in form1_offer.cpp)
 
     // Rows of the offer table including its header row; the offer rows are
     // 1 to OfferRowCount - 1. 0 until the first Convert and after an import.
@@ -127,8 +127,8 @@ public:
     void Command9_Click();   // "Kijelolés töröl": clear all marks
     void Option1_Click(int index);  // the marking mode changed
 
-    // ===== Key side: key builds, the combination ban, key row deletion =====
-    // (event procedures in main/keys/form1_keys.cpp)
+    // --- Key side: key builds, the combination ban, key row deletion ---
+    // (procedures in main/keys/form1_keys.cpp)
 
     // Offer-table rows of the marked odds of the last build, entries 1 to m.
     std::array<qint16, 1001> SelectedRows{};
@@ -162,21 +162,6 @@ public:
     // odds, the sorted odds list, the key and odds pages.
     void PublishKey();
 
-private:
-    // A critical message with the maker title and an OK button.
-    void showCritical(const QString& text);
-    keys::FontPadder& padder();
-    void connectKeySide();
-    void buildKey(int type);
-    std::unique_ptr<keys::FontPadder> padder_;
-    // ===== end of the key side =====
-
-private:
-    void connectOfferSide();
-    void importClipboard(bool append);
-    void selectGroupOption(int caption);
-    // ===== end of the offer side =====
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -194,6 +179,19 @@ private:
                          int width = 0, int height = 0);
     QRadioButton* newOption2Element(int index);
     void layOutTable(vplat::Grid* grid);
+    // A critical message with the maker title and an OK button.
+    void showCritical(const QString& text);
+
+    // Offer side.
+    void connectOfferSide();
+    void importClipboard(bool append);
+    void selectGroupOption(int caption);
+
+    // Key side.
+    void connectKeySide();
+    void buildKey(int type);
+    keys::FontPadder& padder();
 
     vplat::HoverHelp* hover_ = nullptr;
+    std::unique_ptr<keys::FontPadder> padder_;
 };
