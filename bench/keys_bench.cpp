@@ -3,13 +3,13 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDir>
 
 #include <memory>
 #include <vector>
 
 #include "main/keys/keyengine.h"
 #include "platform/fonts.h"
+#include "platform/system.h"
 #include "platform/listbox.h"
 
 namespace {
@@ -105,13 +105,7 @@ BENCHMARK(BM_Type12_HundredGroups_OddsTextsOnly)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-        const QString dir = QDir::tempPath() + QStringLiteral("/varmola-bench-runtime");
-        QDir().mkpath(dir);
-        QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", dir.toUtf8());
-    }
+    vplat::PrepareHeadlessRun(QStringLiteral("varmola-bench"));
     QApplication app(argc, argv);
     vplat::InstallFontSubstitutions();
     benchmark::Initialize(&argc, argv);

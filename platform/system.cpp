@@ -29,6 +29,16 @@ int g_endCount = 0;
 bool g_ending = false;
 }  // namespace
 
+void PrepareHeadlessRun(const QString& name) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        const QString dir = QDir::tempPath() + QLatin1Char('/') + name + QStringLiteral("-runtime");
+        QDir().mkpath(dir);
+        QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", dir.toUtf8());
+    }
+}
+
 QString AppPath() {
     if (!g_appPath.isEmpty()) return g_appPath;
     return QCoreApplication::applicationDirPath();

@@ -11,6 +11,11 @@ class QLockFile;
 
 namespace vplat {
 
+// --- Headless runs --------------------------------------------------------
+// Before the application object exists: run without a display unless one
+// was chosen, with a private runtime folder named after `name` when none is set.
+void PrepareHeadlessRun(const QString& name);
+
 // --- Program folder -------------------------------------------------------
 // The folder of the running executable, without a trailing "/".
 QString AppPath();

@@ -415,9 +415,13 @@ void Form1::Label6_Click() {
 }
 
 void Form1::Label6_MouseMove() {
-    const QPixmap hand(vplat::ProgramFile(QStringLiteral("hand.ico")));
-    if (hand.isNull()) return;
-    setCursor(QCursor(hand, kHandHotX, kHandHotY));
+    // The picture is read once; a missing one is looked for again next time.
+    if (handCursor_.shape() != Qt::BitmapCursor) {
+        const QPixmap hand(vplat::ProgramFile(QStringLiteral("hand.ico")));
+        if (hand.isNull()) return;
+        handCursor_ = QCursor(hand, kHandHotX, kHandHotY);
+    }
+    setCursor(handCursor_);
 }
 
 void Form1::Form_MouseMove() {

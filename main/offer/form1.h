@@ -2,6 +2,7 @@
 // Controls carry the names the rest of the program refers to them by.
 #pragma once
 
+#include <QCursor>
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -193,5 +194,6 @@ private:
     keys::FontPadder& padder();
 
     vplat::HoverHelp* hover_ = nullptr;
+    QCursor handCursor_;
     std::unique_ptr<keys::FontPadder> padder_;
 };
