@@ -1,7 +1,7 @@
 // Varmolaweb: the offer, marking and key-building program.
 #include <QApplication>
 
-#include "main/offer/form1.h"
+#include "main/form1.h"
 #include "platform/fonts.h"
 
 int main(int argc, char* argv[]) {

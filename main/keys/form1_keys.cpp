@@ -8,8 +8,8 @@
 
 #include "common/leadnum.h"
 #include "common/numfmt.h"
+#include "main/form1.h"
 #include "main/keys/keyengine.h"
-#include "main/offer/form1.h"
 #include "platform/grid.h"
 #include "platform/listbox.h"
 #include "platform/system.h"

@@ -7,7 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "main/offer/form1.h"
+#include "main/form1.h"
 #include "platform/grid.h"
 #include "platform/listbox.h"
 #include "platform/tabcontrol.h"

@@ -9,7 +9,7 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "main/offer/form1.h"
+#include "main/form1.h"
 #include "platform/grid.h"
 #include "platform/hoverhelp.h"
 #include "platform/listbox.h"

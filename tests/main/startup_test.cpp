@@ -13,7 +13,7 @@
 #include <QSysInfo>
 #include <clocale>
 
-#include "main/offer/form1.h"
+#include "main/form1.h"
 #include "platform/grid.h"
 #include "platform/hoverhelp.h"
 #include "platform/listbox.h"

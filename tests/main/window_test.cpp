@@ -8,7 +8,7 @@
 #include <QTest>
 
 #include "common/sitesettings.h"
-#include "main/offer/form1.h"
+#include "main/form1.h"
 #include "platform/listbox.h"
 #include "platform/tabcontrol.h"
 #include "tests/support/programfolder.h"

@@ -12,7 +12,7 @@
 
 #include <iostream>
 
-#include "main/offer/form1.h"
+#include "main/form1.h"
 #include "platform/grid.h"
 #include "platform/listbox.h"
 #include "platform/msgbox.h"

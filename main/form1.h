@@ -100,7 +100,7 @@ public:
     static constexpr int kClientHeight = 9435;
 
     // --- Offer side: clipboard import, Convert, odds and result marks ---
-    // (procedures in form1_offer.cpp)
+    // (procedures in offer/form1_offer.cpp)
 
     // Rows of the offer table including its header row; the offer rows are
     // 1 to OfferRowCount - 1. 0 until the first Convert and after an import.
@@ -129,7 +129,7 @@ public:
     void Option1_Click(int index);  // the marking mode changed
 
     // --- Key side: key builds, the combination ban, key row deletion ---
-    // (procedures in main/keys/form1_keys.cpp)
+    // (procedures in keys/form1_keys.cpp)
 
     // Offer-table rows of the marked odds of the last build, entries 1 to m.
     std::array<qint16, 1001> SelectedRows{};

@@ -1,4 +1,4 @@
-#include "main/offer/form1.h"
+#include "main/form1.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -15,8 +15,8 @@
 #include <QRadioButton>
 
 #include "common/sitesettings.h"
+#include "main/hovertexts.h"
 #include "main/keys/keyengine.h"
-#include "main/offer/hovertexts.h"
 #include "platform/fonts.h"
 #include "platform/grid.h"
 #include "platform/hoverhelp.h"

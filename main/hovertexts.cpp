@@ -1,4 +1,4 @@
-#include "main/offer/hovertexts.h"
+#include "main/hovertexts.h"
 
 const std::vector<std::pair<QString, QString>>& MainHoverTexts() {
     static const std::vector<std::pair<QString, QString>> texts = {
