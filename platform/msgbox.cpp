@@ -10,6 +10,7 @@ namespace {
 bool g_scripted = false;
 std::deque<MsgResult> g_answers;
 std::vector<ShownMessage> g_shown;
+std::function<void(const ShownMessage&)> g_onShow;
 
 MsgResult firstButton(MsgButtons b) {
     return (b == MsgButtons::Ok || b == MsgButtons::OkCancel) ? MsgResult::Ok : MsgResult::Yes;
@@ -21,9 +22,11 @@ void enable(bool on) { g_scripted = on; }
 bool enabled() { return g_scripted; }
 void setNextAnswer(MsgResult answer) { g_answers.push_back(answer); }
 const std::vector<ShownMessage>& shown() { return g_shown; }
+void setOnShow(std::function<void(const ShownMessage&)> onShow) { g_onShow = std::move(onShow); }
 void clear() {
     g_shown.clear();
     g_answers.clear();
+    g_onShow = nullptr;
 }
 }  // namespace MsgBoxScript
 
@@ -31,6 +34,7 @@ MsgResult MsgBox(const QString& text, MsgIcon icon, MsgButtons buttons, const QS
                  QWidget* parent) {
     if (g_scripted) {
         g_shown.push_back({text, icon, buttons, title});
+        if (g_onShow) g_onShow(g_shown.back());
         if (g_answers.empty()) return firstButton(buttons);
         MsgResult r = g_answers.front();
         g_answers.pop_front();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <vector>
 
 class QWidget;
@@ -34,7 +35,10 @@ void enable(bool on = true);
 bool enabled();
 void setNextAnswer(MsgResult answer);
 const std::vector<ShownMessage>& shown();
-void clear();  // forgets the record and the queued answers
+// Runs while a box is up, before it is answered: tests look at the windows
+// as the user sees them behind the box. An empty function removes it.
+void setOnShow(std::function<void(const ShownMessage&)> onShow);
+void clear();  // forgets the record, the queued answers and the onShow function
 }  // namespace MsgBoxScript
 
 }  // namespace vplat
