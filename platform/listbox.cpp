@@ -43,15 +43,21 @@ void ListModel::set(int at, const QString& text) {
 }
 
 namespace {
-// Rows a few pixels taller than the font, so accented capitals are not cut.
+// Rows a few pixels taller than the font, so accented capitals are not cut,
+// and exactly as wide as the list's horizontal extent: the list's contents
+// are then that wide, so the sideways scroll bar shows exactly when the
+// extent is wider than the rows' room and reaches exactly to its end. Rows
+// narrower than the list still fill it.
 class RowDelegate : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    RowDelegate(const ListBox* list) : QStyledItemDelegate(const_cast<ListBox*>(list)), list_(list) {}
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         Q_UNUSED(index);
-        // Wide enough for any row: the list clips or scrolls sideways itself.
-        return QSize(4096, option.fontMetrics.height() + 3);
+        return QSize(list_->HorizontalExtent(), option.fontMetrics.height() + 3);
     }
+
+private:
+    const ListBox* list_;
 };
 }  // namespace
 
@@ -158,16 +164,11 @@ void ListBox::SetTopIndex(int index) {
 }
 
 void ListBox::SetHorizontalExtent(int pixels) {
-    extent_ = std::max(0, pixels);
-    updateGeometries();
-}
-
-void ListBox::updateGeometries() {
-    QListView::updateGeometries();
-    // Sideways scrolling reaches exactly as far as the extent asks.
-    QScrollBar* h = horizontalScrollBar();
-    h->setRange(0, std::max(0, extent_ - viewport()->width()));
-    h->setPageStep(viewport()->width());
+    pixels = std::max(0, pixels);
+    if (pixels == extent_) return;
+    extent_ = pixels;
+    // The rows take the new width at the next layout.
+    scheduleDelayedItemsLayout();
 }
 
 void ListBox::mouseReleaseEvent(QMouseEvent* e) {

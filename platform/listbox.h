@@ -50,7 +50,9 @@ public:
     int TopIndex() const;
     void SetTopIndex(int index);
 
-    // How far, in pixels, the rows can be scrolled sideways (0: no scroll bar).
+    // How wide, in pixels, the rows are for sideways scrolling: the scroll bar
+    // shows when this is wider than the list's room for rows, and scrolls
+    // exactly to its end (0: no scroll bar; rows wider than the list are cut).
     void SetHorizontalExtent(int pixels);
     int HorizontalExtent() const { return extent_; }
 
@@ -62,7 +64,6 @@ signals:
     void Click();
 
 protected:
-    void updateGeometries() override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 

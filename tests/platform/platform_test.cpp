@@ -14,6 +14,7 @@
 #include "platform/listbox.h"
 #include "platform/msgbox.h"
 #include "platform/system.h"
+#include "tests/support/idle.h"
 #include "tests/support/programfolder.h"
 
 namespace {
@@ -70,15 +71,57 @@ TEST(ListBoxTest, FullListFillsInMilliseconds) {
     EXPECT_EQ(sorted.List(0), rows.first());
 }
 
+// The sideways scroll bar of a list: shown exactly when the extent is wider
+// than the list's rows, reaching exactly as far as the extent, and the list
+// quiet afterwards whatever its rows (a list that keeps showing and hiding
+// its bar never goes idle).
 TEST(ListBoxTest, HorizontalExtentSetsHowFarRowsScroll) {
-    vplat::ListBox l;
-    l.resize(271, 134);
-    l.AddItem(QString(300, QLatin1Char('x')));
-    l.show();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(l.horizontalScrollBar()->maximum(), 0);  // no extent: no sideways scrolling
-    l.SetHorizontalExtent(813);
-    EXPECT_EQ(l.horizontalScrollBar()->maximum(), 813 - l.viewport()->width());
+    struct Case {
+        int extent;  // pixels; -1: the list's own width plus `extra`
+        int extra;
+        int rows;
+        bool sorted;
+    };
+    const Case cases[] = {
+        {0, 0, 1, true},       // no extent, one row (the sorted odds list)
+        {0, 0, 0, false},      // no extent, no row
+        {-1, 0, 3, false},     // extent just as wide as the rows: no bar
+        {-1, 1, 3, false},     // one pixel wider: a bar of one pixel
+        {813, 0, 1, false},    // the key list's extent, one row
+        {813, 0, 400, false},  // the key list's extent, a vertical bar too
+        {0, 0, 400, true},     // no extent, a vertical bar
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "extent " << c.extent << "+" << c.extra << ", rows " << c.rows);
+        QWidget window;
+        window.resize(400, 300);
+        auto* l = new vplat::ListBox(&window, c.sorted);
+        l->setGeometry(10, 10, 119, 121);  // the size of the sorted odds list
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QStringList rows;
+        for (int i = 0; i < c.rows; ++i) rows << QStringLiteral("%1").arg(1.5 + i, 10, 'f', 2);
+        if (c.extent >= 0) l->SetHorizontalExtent(c.extent);
+        l->AddItems(rows);
+        QTest::qWait(20);
+        if (c.extent < 0) l->SetHorizontalExtent(l->viewport()->width() + c.extra);
+        EXPECT_IDLE("rows and an extent");
+        const int width = l->viewport()->width();
+        QScrollBar* h = l->horizontalScrollBar();
+        EXPECT_EQ(h->isVisible(), l->HorizontalExtent() > width);
+        EXPECT_EQ(h->maximum(), std::max(0, l->HorizontalExtent() - width));
+        EXPECT_EQ(h->minimum(), 0);
+        if (h->isVisible()) {
+            // Scrolled to the end, the last pixel of the extent is the list's last.
+            h->setValue(h->maximum());
+            EXPECT_EQ(h->value() + width, l->HorizontalExtent());
+        }
+        // Setting the same extent again changes nothing and stays quiet.
+        QSignalSpy ranges(h, &QScrollBar::rangeChanged);
+        l->SetHorizontalExtent(l->HorizontalExtent());
+        EXPECT_IDLE("the same extent again");
+        EXPECT_EQ(ranges.count(), 0);
+    }
 }
 
 TEST(GridTest, ClicksSetTheCurrentCellAndTheSelection) {
