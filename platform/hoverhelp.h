@@ -13,7 +13,10 @@ class StatusPanel : public QLabel {
 public:
     explicit StatusPanel(QWidget* parent = nullptr);
     QString Caption() const { return text(); }
-    void SetCaption(const QString& text) { setText(text); }
+    // Showing the text it already shows changes nothing (no repaint).
+    void SetCaption(const QString& text) {
+        if (text != this->text()) setText(text);
+    }
 };
 
 class HoverHelp : public QObject {
