@@ -13,6 +13,7 @@
 #include "platform/grid.h"
 #include "platform/hoverhelp.h"
 #include "platform/listbox.h"
+#include "tests/support/mouse.h"
 #include "tests/support/programfolder.h"
 
 namespace {
@@ -28,11 +29,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     }
     // Moves the mouse over a point of a widget (its middle by default).
-    void moveOver(QWidget* w, QPoint at = QPoint(-1, -1)) {
-        if (at.x() < 0) at = w->rect().center();
-        QTest::mouseMove(w, at);
-        QCoreApplication::processEvents();
-    }
+    void moveOver(QWidget* w, QPoint at = QPoint(-1, -1)) { ASSERT_TRUE(vtest::MoveMouse(w, at)); }
     QString panel() const { return form.SSPanel1->Caption(); }
     // A point of the window that no control covers.
     QPoint bare() const { return QPoint(2, 2); }

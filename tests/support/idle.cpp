@@ -1,0 +1,86 @@
+#include "tests/support/idle.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QMap>
+#include <QMetaEnum>
+#include <QTest>
+
+#include <algorithm>
+#include <ctime>
+#include <vector>
+
+namespace vtest {
+
+namespace {
+
+double ProcessCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1000.0 + double(ts.tv_nsec) / 1e6;
+}
+
+// Counts every event the application delivers, by type.
+class EventCounter : public QObject {
+public:
+    EventCounter() { QCoreApplication::instance()->installEventFilter(this); }
+    ~EventCounter() override { QCoreApplication::instance()->removeEventFilter(this); }
+    int total = 0;
+    QMap<int, int> byType;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        ++total;
+        ++byType[int(event->type())];
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+QString TypeName(int type) {
+    const QMetaEnum e = QMetaEnum::fromType<QEvent::Type>();
+    const char* name = e.valueToKey(type);
+    return name ? QString::fromLatin1(name) : QString::number(type);
+}
+
+}  // namespace
+
+IdleReport WatchIdle(int watchMs) {
+    // Settle: the action's own posted events (layouts, paints, exposes from
+    // the display server) run out within a few quiet slices.
+    {
+        QElapsedTimer settle;
+        settle.start();
+        int quiet = 0;
+        while (quiet < 3 && settle.elapsed() < 3000) {
+            EventCounter slice;
+            QTest::qWait(30);
+            quiet = slice.total <= 2 ? quiet + 1 : 0;
+        }
+    }
+
+    IdleReport r;
+    EventCounter counter;
+    const double cpu0 = ProcessCpuMs();
+    QElapsedTimer watch;
+    watch.start();
+    QTest::qWait(watchMs);
+    r.watchedMs = int(watch.elapsed());
+    r.cpuMs = ProcessCpuMs() - cpu0;
+    r.events = counter.total;
+
+    std::vector<std::pair<int, int>> counts(counter.byType.keyValueBegin(), counter.byType.keyValueEnd());
+    std::sort(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    for (size_t i = 0; i < counts.size() && i < 5; ++i)
+        r.busiest += QStringLiteral("%1 %2; ").arg(TypeName(counts[i].first)).arg(counts[i].second);
+    return r;
+}
+
+::testing::AssertionResult IsIdle(const IdleReport& r) {
+    if (r.events <= kIdleEventLimit && r.cpuMs <= kIdleCpuLimitMs) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "the program is still busy: " << r.events << " events and " << r.cpuMs << " ms CPU in "
+           << r.watchedMs << " ms (" << r.busiest.toStdString() << ")";
+}
+
+}  // namespace vtest

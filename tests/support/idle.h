@@ -1,0 +1,35 @@
+// Whether the program goes quiet after an action. A window that keeps laying
+// itself out or repainting with no input coming in uses a whole core and
+// answers the user late: after an action's events are processed, the event
+// loop must have (almost) nothing left to do.
+#pragma once
+
+#include <QString>
+
+#include <gtest/gtest.h>
+
+namespace vtest {
+
+struct IdleReport {
+    int events = 0;        // events delivered while watching
+    double cpuMs = 0;      // CPU time the process used while watching
+    int watchedMs = 0;     // how long it was watched
+    QString busiest;       // the most frequent event types, for the failure text
+};
+
+// Lets the action's own events run out (up to a few seconds), then watches
+// the event loop for `watchMs` milliseconds.
+IdleReport WatchIdle(int watchMs = 300);
+
+// At most this many events, and this much CPU time, while watching an idle
+// program for 300 ms: a blinking text cursor or a late expose is fine, a
+// layout or paint loop (thousands of events, a whole core) is not.
+inline constexpr int kIdleEventLimit = 40;
+inline constexpr double kIdleCpuLimitMs = 100;
+
+::testing::AssertionResult IsIdle(const IdleReport& r);
+
+}  // namespace vtest
+
+// After an action: the program goes idle. `what` names the action.
+#define EXPECT_IDLE(what) EXPECT_TRUE(::vtest::IsIdle(::vtest::WatchIdle())) << "after " << (what)
