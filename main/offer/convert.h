@@ -16,9 +16,12 @@ namespace offer {
 inline constexpr int kTableRows = 1000;
 // Event ids run from 0 to this.
 inline constexpr int kMaxEventId = 99999;
-// A row shorter than this cannot hold the event id (1-5), the outcome (6-8),
-// five odds characters, the "*" and the two group characters.
-inline constexpr int kMinTableRowLength = 16;
+// The shortest row that holds the fields Convert reads: the five characters
+// of the event id, then the five odds characters, the "*" and the two group
+// characters at the end (5 + 5 + 1 + 2). In a shorter row the odds would
+// reach back into the event id. The outcome (characters 6-8) is taken as it
+// stands, even where it runs into the odds of a short row.
+inline constexpr int kMinTableRowLength = 13;
 
 // Critical, OK, maker title: an event id of more than five digits; the
 // offending row follows after a single CR.

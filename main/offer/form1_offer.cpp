@@ -128,7 +128,13 @@ void Form1::importClipboard(bool append) {
     const offer::ImportResult result = offer::Import(request);
 
     if (result.scratch) List4->ReplaceItems(*result.scratch);
-    if (!result.message.isEmpty()) showCritical(result.message);
+    // The rows read before the import stopped are listed while its message
+    // shows; only then does a load empty the list or an append restore it.
+    if (!result.message.isEmpty()) {
+        if (result.offerAtMessage && List5->Items() != *result.offerAtMessage)
+            List5->ReplaceItems(*result.offerAtMessage);
+        showCritical(result.message);
+    }
     if (List5->Items() != result.offer) List5->ReplaceItems(result.offer);
     if (result.tickThreeOutcome) Check5->setChecked(true);
     if (result.completed) {
@@ -171,14 +177,17 @@ void Form1::Command2_Click() {
         GroupCodeById[size_t(t.eventId)] = t.group;
         OddsValues[size_t(n)] = t.value;
     }
-    if (c.stop != offer::ConvertStop::None) {
+    if (c.stop == offer::ConvertStop::LongEventId) {
         // The table holds the rows built so far; the snapshot, the
-        // confirmation box, the row count and the group option stay.
+        // confirmation box, the row count label and the group option stay.
         showCritical(c.message);
         Grid1->SetRows(n + 1);
         OfferRowCount = n + 1;
         return;
     }
+    // A full table: the rows past the thousandth stay in the offer list and
+    // the snapshot, and Convert ends as usual once the user has been told.
+    if (c.stop == offer::ConvertStop::TableFull) showCritical(c.message);
 
     selectGroupOption(c.rows.empty() ? 1 : offer::GroupOptionAfter(c.rows.back().group));
     Grid1->SetRows(n + 1);

@@ -29,6 +29,12 @@ void Restore(const ImportRequest& request, ImportResult& result) {
     result.selectGroup = GroupAfterLastRow(request.offer);
 }
 
+// A message stops the import while the offer list holds `listed`.
+void StopWith(ImportResult& result, QString message, const QStringList& listed) {
+    result.message = std::move(message);
+    result.offerAtMessage = listed;
+}
+
 ImportResult ImportSingleOutcome(const ImportRequest& request) {
     ImportResult result;
     const bool append = request.mode == ImportMode::Append;
@@ -38,7 +44,7 @@ ImportResult ImportSingleOutcome(const ImportRequest& request) {
     offer.reserve(offer.size() + lines.size());
     for (const QString& line : lines) {
         if (Val(QStringView(line).left(6)) > kMaxEventId) {
-            result.message = LongIdMessage(line);
+            StopWith(result, LongIdMessage(line), offer);
             if (append)
                 Restore(request, result);
             else
@@ -51,7 +57,7 @@ ImportResult ImportSingleOutcome(const ImportRequest& request) {
 
     result.scratch = offer;
     if (HasThreeOutcomeRows(offer)) {
-        result.message = ThreeOutcomeRowsMessage(append);
+        StopWith(result, ThreeOutcomeRowsMessage(append), offer);
         result.tickThreeOutcome = true;
         if (append) {
             Restore(request, result);
@@ -78,7 +84,7 @@ ImportResult ImportThreeOutcome(const ImportRequest& request) {
     if (lines.isEmpty()) return result;  // nothing to read, no message
     const QString first = lines.first();
     if (!HasThreeOutcomeRows(lines)) {
-        result.message = NotThreeOutcomeMessage(first);
+        StopWith(result, NotThreeOutcomeMessage(first), request.offer);  // no new row yet
         return result;
     }
 
@@ -100,9 +106,10 @@ ImportResult ImportThreeOutcome(const ImportRequest& request) {
         ++k;
         const QString& line = lines.at(i);
         if (k == 1) {
+            // An event id is a whole number from 0 to 99999.
             const double id = Val(line);
-            if (id > kMaxEventId) {
-                result.message = LongIdMessage(first);
+            if (id > kMaxEventId || id < 0 || id != std::floor(id)) {
+                StopWith(result, LongIdMessage(first), offer);
                 if (append)
                     Restore(request, result);
                 else
@@ -148,8 +155,10 @@ ImportResult ImportThreeOutcome(const ImportRequest& request) {
             const QChar expected = sevenLine ? u'V' : u'+';
             const QString& closing = lines.at(i);
             if (!closing.startsWith(expected)) {
-                result.message = sevenLine ? BadClosingLineMessage(append, first)
-                                           : NoMoreBetsLineMessage(first);
+                // The block's own rows are listed while the message shows.
+                StopWith(result,
+                         sevenLine ? BadClosingLineMessage(append, first) : NoMoreBetsLineMessage(first),
+                         offer);
                 if (append) {
                     Restore(request, result);
                 } else {

@@ -34,7 +34,9 @@ inline QString ReplaceOfferQuestion() {
 }
 // Critical, OK: the clipboard cannot be read.
 inline QString ClipboardErrorMessage() { return QStringLiteral("Hiba a *Vágólap* megnyitásakor"); }
-// Critical, OK: an event id of more than five digits; `line` is the line quoted.
+// Critical, OK: an event id of more than five digits, or in the three-outcome
+// layout an id line whose number is negative or not whole; `line` is the line
+// quoted.
 QString LongIdMessage(const QString& line);
 // Critical, OK: three-outcome rows read in the single-outcome layout.
 QString ThreeOutcomeRowsMessage(bool append);
@@ -86,6 +88,11 @@ struct ImportResult {
     // The offer list afterwards. A failed append gives back the rows it had
     // before.
     QStringList offer;
+    // With a message: what the offer list holds while the message shows. The
+    // import lists each row as it reads it, so these are the rows an append
+    // had before and every new row read until the import stopped. The list
+    // takes `offer` only once the message is answered.
+    std::optional<QStringList> offerAtMessage;
     // The scratch list afterwards, when the import used it.
     std::optional<QStringList> scratch;
     // A critical message to show (with the maker title), or empty.

@@ -116,8 +116,7 @@ TEST(ConvertOffer, SkippedRowsTakeNoRow) {
         "12345-H Alfa 1,85*01",   // sixth character "-"
         "Esemény H Alfa 1,85*01", // no event id
         "1234x H Alfa 1,85*01",
-        "12345 H 1,85*01",        // 15 characters: too short for the fields
-        "1234",
+        "1234",                   // too short for the fields
         "23456 V Béta 2,20*02",
     };
     const ConvertResult c = ConvertOffer(offer, kPoint);
@@ -127,10 +126,35 @@ TEST(ConvertOffer, SkippedRowsTakeNoRow) {
     EXPECT_EQ(c.stop, ConvertStop::None);
 }
 
-TEST(ConvertOffer, ShortestRowThatHoldsTheFields) {
-    const ConvertResult c = ConvertOffer({"12345 H  1,85*01"}, kPoint);
-    ASSERT_EQ(c.rows.size(), 1u);
-    EXPECT_EQ(c.rows[0].odds, "1.85");
+TEST(ConvertOffer, ShortRowsKeepEveryField) {
+    // A row needs the five id characters, five odds characters, "*" and the
+    // group: 13 characters. Shorter rows are left out of the table.
+    struct Case {
+        const char* row;
+        const char* outcome;  // nullptr: no table row
+        const char* odds;
+        const char* group;
+    } cases[] = {
+        {"12345 H 1,85*01", "H", "1.85", "01"},     // 15
+        {"12345 1,85*03", "1,", "1.85", "03"},       // 13: the outcome runs into the odds
+        {"12345 1,8*04", nullptr, nullptr, nullptr}, // 12: the odds would begin in the id
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        const ConvertResult r = ConvertOffer({QString::fromUtf8(c.row)}, kPoint);
+        EXPECT_EQ(r.stop, ConvertStop::None);
+        if (!c.outcome) {
+            EXPECT_TRUE(r.rows.empty());
+            continue;
+        }
+        ASSERT_EQ(r.rows.size(), 1u);
+        EXPECT_EQ(r.rows[0].id, "12345");
+        EXPECT_EQ(r.rows[0].eventId, 12345);
+        EXPECT_EQ(r.rows[0].outcome, c.outcome);
+        EXPECT_EQ(r.rows[0].odds, c.odds);
+        EXPECT_EQ(r.rows[0].value, 1.85f);
+        EXPECT_EQ(r.rows[0].group, c.group);
+    }
 }
 
 TEST(ConvertOffer, SixDigitIdStops) {
@@ -156,6 +180,7 @@ TEST(ConvertOffer, AtMostAThousandRows) {
                              "Csak az első 1000 sor került a táblázatba.");
     EXPECT_EQ(c.rows.size(), 1000u);
     EXPECT_EQ(c.rows.back().id, "10999");
+    EXPECT_EQ(c.offer, offer);  // the list is cleaned to its end all the same
 }
 
 }  // namespace

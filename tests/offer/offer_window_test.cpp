@@ -345,6 +345,78 @@ TEST_F(OfferWindow, PastedLinesThatAreNotThreeOutcome) {
     EXPECT_EQ(selectedGroup(), 3);
 }
 
+// An import lists each row as it reads it: while a message stops it, the
+// offer list shows the rows read so far; only after the message does a load
+// empty the list or an append restore it.
+TEST_F(OfferWindow, ImportMessageShowsOverTheRowsReadSoFar) {
+    enum Kind { Single, Nine, Seven };
+    auto nineBlock = [](const QString& id, const QString& last) {
+        return id + QStringLiteral("\r\nx\r\nAlfa - Béta\r\nH\r\n1,85\r\nD 3,40\r\nV 4,20\r\nx\r\n") + last +
+               QStringLiteral("\r\n");
+    };
+    auto nineRows = [](const QString& id, const QString& g) {
+        return QStringList{id + " H Alfa 1,85*" + g, id + " D Döntetlen  3,40*" + g, id + " V Béta  4,20*" + g};
+    };
+    const QString single = QStringLiteral("12345 H Alfa 1,85\r\n12346 V Béta 2,40\r\n123456 H x 2,05\r\n12348 H y");
+    const QString threeRows = QStringLiteral("Esemény\r\nH Alfa 1,85\r\nD 3,40\r\nV Béta 4,20");
+    const QString noMoreBets = nineBlock("12345", "+12 >") + nineBlock("23456", "vége");
+    const QString longIdLater = nineBlock("12345", "+12 >") + nineBlock("123456", "+12 >");
+    const QString noHDV = QStringLiteral("12345\r\nx\r\nAlfa - Béta\r\nHazai 1,85");
+    const QString sevenBadEnd =
+        QStringLiteral("12345\r\nx\r\nAlfa - Béta\r\nH Alfa csapat 1,85\r\nD 3,40\r\nV 4,20\r\n+3 >");
+    const QStringList sevenRows = {"12345 H Alfa 1,85*", "12345 D Döntetlen 3,40*", "12345 V Béta 4,20*"};
+    auto withGroup = [](QStringList rows, const QString& g) {
+        for (QString& r : rows) r += g;
+        return rows;
+    };
+    const QStringList old = {"11111 H Régi 1,50*02"};
+
+    struct Case {
+        const char* what;
+        Kind kind;
+        bool append;
+        QString text;
+        QStringList atMessage;  // the offer list while the message shows
+        QStringList after;
+    } cases[] = {
+        {"4, single, load", Single, false, single, {"12345 H Alfa 1,85*01", "12346 V Béta 2,40*01"},
+         {"12345 H Alfa 1,85*01", "12346 V Béta 2,40*01"}},
+        {"4, single, append", Single, true, single, old + QStringList{"12345 H Alfa 1,85*03", "12346 V Béta 2,40*03"},
+         old},
+        {"5, load", Single, false, threeRows,
+         {"Esemény*01", "H Alfa 1,85*01", "D 3,40*01", "V Béta 4,20*01"}, {}},
+        {"5, append", Single, true, threeRows,
+         old + QStringList{"Esemény*03", "H Alfa 1,85*03", "D 3,40*03", "V Béta 4,20*03"}, old},
+        {"6, load", Nine, false, noHDV, {}, {}},
+        {"6, append", Nine, true, noHDV, old, old},
+        {"7, load", Nine, false, noMoreBets, nineRows("12345", "01") + nineRows("23456", "02"), {}},
+        {"7, append", Nine, true, noMoreBets, old + nineRows("12345", "03") + nineRows("23456", "04"), old},
+        {"4, nine-line, load", Nine, false, longIdLater, nineRows("12345", "01"), nineRows("12345", "01")},
+        {"4, nine-line, append", Nine, true, longIdLater, old + nineRows("12345", "03"), old},
+        {"8, load", Seven, false, sevenBadEnd, withGroup(sevenRows, "01"), {}},
+        {"8, append", Seven, true, sevenBadEnd, old + withGroup(sevenRows, "03"), old},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        form.Check5->setChecked(c.kind != Single);
+        form.Option3[c.kind == Seven ? 1 : 0]->setChecked(true);
+        form.Check3->setChecked(true);
+        setOffer(old);  // a load replaces it after its question, answered OK
+        selectGroup(3);
+        vplat::MsgBoxScript::clear();
+        std::vector<QStringList> listed;
+        vplat::MsgBoxScript::setOnShow([&](const vplat::ShownMessage& m) {
+            if (m.icon == vplat::MsgIcon::Critical) listed.push_back(offer());
+        });
+        vplat::SetClipboardText(c.text);
+        (c.append ? form.Command25 : form.Command1)->click();
+        ASSERT_EQ(listed.size(), 1u);
+        EXPECT_EQ(listed[0], c.atMessage);
+        EXPECT_EQ(offer(), c.after);
+    }
+    vplat::MsgBoxScript::clear();
+}
+
 // --- Convert ---------------------------------------------------------------------
 
 TEST_F(OfferWindow, ConvertBuildsTheTable) {
@@ -454,7 +526,15 @@ TEST_F(OfferWindow, ConvertStopsAtASixDigitId) {
 }
 
 TEST_F(OfferWindow, ConvertFillsAtMostAThousandRows) {
-    QStringList rows = OfferRows(1001, 4);
+    // What an earlier Convert left: its snapshot, row count and group option.
+    convert({"12345 H Alfa 1,85*01"});
+    form.Check3->setChecked(true);
+    selectGroup(11);
+
+    QStringList rows = OfferRows(1000, 4);
+    rows << QStringLiteral("  20000 H Tizenegyedik 1,70*07 ") << QStringLiteral("20001 V Utolsó 2,30*08");
+    QStringList cleaned = rows;
+    cleaned[1000] = QStringLiteral("20000 H Tizenegyedik 1,70*07");
     convert(rows);
     expectOneMessage(QStringLiteral("Az ajánlat több mint 1000 sort tartalmaz!") + CR +
                          "Csak az első 1000 sor került a táblázatba.",
@@ -463,9 +543,25 @@ TEST_F(OfferWindow, ConvertFillsAtMostAThousandRows) {
     EXPECT_EQ(form.Grid1->Rows(), 1001);
     EXPECT_EQ(form.Grid1->TextMatrix(1000, 0), "1000");
     EXPECT_EQ(form.Grid1->TextMatrix(1000, 1), "10999");
-    EXPECT_EQ(offer().size(), 1001);
+    EXPECT_TRUE(form.GroupCodeById[20000].isEmpty());
+    // Then it ends as a complete Convert: the whole list in the snapshot,
+    // the confirmation box unticked, every row counted, and the group option
+    // after the last table row's group (04), not after the list's last row.
+    EXPECT_EQ(offer(), cleaned);
+    EXPECT_EQ(form.List7->Items(), cleaned);
+    EXPECT_FALSE(form.Check3->isChecked());
+    EXPECT_EQ(form.Label1->text(), "1002");
+    EXPECT_EQ(selectedGroup(), 5);
 
-    rows.removeLast();
+    // The fixed-pick undo brings back this offer, not the earlier one.
+    form.Command10->click();
+    ASSERT_EQ(shown().size(), 1u);  // Convert tells of the full table again
+    vplat::MsgBoxScript::clear();
+    EXPECT_EQ(offer(), cleaned);
+    EXPECT_EQ(form.OfferRowCount, 1001);
+    EXPECT_EQ(form.Grid1->TextMatrix(1, 1), "10000");
+
+    rows = OfferRows(1000, 4);
     convert(rows);
     EXPECT_TRUE(shown().empty());
     EXPECT_EQ(form.OfferRowCount, 1001);

@@ -156,6 +156,9 @@ TEST(SingleOutcome, IdIsReadFromTheFirstSixCharacters) {
     // "1234 5" reads 12345 (blanks inside a number are skipped); "99999X" is fine.
     EXPECT_TRUE(Import(Request(QStringLiteral("1234 5 H a 1,50\r\n99999X"), Layout::SingleOutcome))
                     .message.isEmpty());
+    // Only ids above 99999 stop this layout: a sign or a fraction passes.
+    EXPECT_EQ(Import(Request(QStringLiteral("-1 H a 1,50\r\n12.5 H b 2,00"), Layout::SingleOutcome)).offer,
+              (QStringList{"-1 H a 1,50*01", "12.5 H b 2,00*01"}));
     EXPECT_FALSE(Import(Request(QStringLiteral("100000"), Layout::SingleOutcome)).message.isEmpty());
 }
 
@@ -282,6 +285,43 @@ TEST(NineLine, LongIdInALaterBlock) {
     r = Import(Request(Lines(lines), Layout::NineLine, ImportMode::Append, 3, before));
     EXPECT_EQ(r.offer, before);
     EXPECT_EQ(r.selectGroup, 3);
+}
+
+TEST(NineLine, IdLineMustHoldAWholeNumberUpTo99999) {
+    struct Case {
+        const char* idLine;
+        const char* prefix;  // nullptr: the id is refused
+    } cases[] = {
+        {"0", "00000"},       {"99999", "99999"},   {"42.0", "00042"}, {"-0", "00000"},
+        {"100000", nullptr},  {"-1", nullptr},      {"-00001", nullptr},
+        {"12345.6", nullptr}, {"0.5", nullptr},     {"-0.5", nullptr},
+    };
+    const QStringList before = {"11111 H x 1,50*04"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.idLine);
+        const QString id = QString::fromUtf8(c.idLine);
+        // The id stands in the second block; the message quotes the first line.
+        const QString text = Lines(NineLineBlock() + NineLineBlock(id));
+        const ImportResult load = Import(Request(text, Layout::NineLine));
+        const ImportResult append = Import(Request(text, Layout::NineLine, ImportMode::Append, 2, before));
+        if (c.prefix) {
+            EXPECT_TRUE(load.message.isEmpty());
+            EXPECT_EQ(load.offer.mid(3), NineLineRows("02", QString::fromUtf8(c.prefix)));
+            EXPECT_TRUE(append.completed);
+            continue;
+        }
+        EXPECT_EQ(load.message, QStringLiteral("Az azonosító nem 5 jegyű!") + CR + "12345");
+        EXPECT_EQ(load.offer, NineLineRows("01"));  // the earlier block's rows stay
+        EXPECT_FALSE(load.completed);
+        EXPECT_EQ(append.message, load.message);
+        EXPECT_EQ(append.offer, before);
+        EXPECT_EQ(append.selectGroup, 5);
+        EXPECT_FALSE(append.completed);
+    }
+    // In the first block as well; no row is made from a refused id.
+    const ImportResult r = Import(Request(Lines(NineLineBlock(QStringLiteral("-1"))), Layout::NineLine));
+    EXPECT_EQ(r.message, QStringLiteral("Az azonosító nem 5 jegyű!") + CR + "-1");
+    EXPECT_TRUE(r.offer.isEmpty());
 }
 
 TEST(ThreeOutcome, LinesWithoutHDVAreRefused) {
