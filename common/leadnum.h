@@ -3,7 +3,8 @@
 #include <QStringView>
 
 // Reads the leading number of a text, as every number field of the programs
-// is read (the old BASIC runtime's Val).
+// is read: as much of a number as the text begins with, the rest ignored, and
+// 0 when it begins with none.
 //
 // - Blanks (spaces and tabs) are skipped everywhere: before the number and
 //   inside it, so " 1 . 5" reads 1.5 and "2 5" reads 25. Other white space

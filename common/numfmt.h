@@ -32,12 +32,12 @@
 QString Format(double value, QStringView pattern);
 QString FormatSingle(float value, QStringView pattern);
 
-// The sign-position number text (the old BASIC runtime's Str$): one blank in
-// place of a plus sign or a "-" for a negative number, then plain decimal
-// text with "." as the decimal point, no zero before the point of a fraction
-// (0.5 is " .5", -0.25 is "-.25"), no trailing zeros, integers without a point
-// (12 is " 12", 0 is " 0"), at most 7 significant digits for a float and 15
-// for a double.
+// A number as text with a sign position, as the odds-mark counter shows it:
+// one blank in place of a plus sign or a "-" for a negative number, then plain
+// decimal text with "." as the decimal point, no zero before the point of a
+// fraction (0.5 is " .5", -0.25 is "-.25"), no trailing zeros, integers
+// without a point (12 is " 12", 0 is " 0"), at most 7 significant digits for
+// a float and 15 for a double.
 // When the decimal exponent of the rounded value is at least the number of
 // significant digits, or below -4, the exponent form is used, with a signed
 // exponent of at least two digits: 1e20f is " 1E+20", 12345678f is

@@ -50,12 +50,63 @@ bool IsBlank(QChar c)
     return c == u' ' || c == u'\t';
 }
 
+// The byte written for a character that the code page has no byte for.
+constexpr char kSubstitute = 0x1A;
+
+bool IsSurrogatePairAt(QStringView text, qsizetype i)
+{
+    return i + 1 < text.size() && text[i].isHighSurrogate() && text[i + 1].isLowSurrogate();
+}
+
+// The number of characters of a text: a surrogate pair is one character, a
+// lone surrogate is one too.
+qsizetype CodePointCount(QStringView text)
+{
+    qsizetype count = text.size();
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (IsSurrogatePairAt(text, i)) {
+            --count;
+            ++i;
+        }
+    }
+    return count;
+}
+
 } // namespace
 
 QByteArray ToCp1250(QStringView text)
 {
     QStringEncoder encoder(kCodePage);
-    return encoder(text);
+    QByteArray bytes = encoder(text);
+    if (bytes.size() == CodePointCount(text))
+        return bytes;
+
+    // The encoder leaves out the invisible formatting characters (zero-width
+    // and direction marks, variation selectors, ...) and holds back a lone
+    // surrogate at the end. Column layouts count on one byte per character,
+    // so such a text is encoded character by character, each giving exactly
+    // one byte. A lone surrogate is never handed to the encoder: it would
+    // wait for its partner and spoil the next character.
+    encoder.resetState();  // forget a surrogate held back from the whole text
+    bytes.clear();
+    bytes.reserve(text.size());
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const qsizetype length = IsSurrogatePairAt(text, i) ? 2 : 1;
+        const QStringView character = text.sliced(i, length);
+        i += length;
+        if (length == 1 && character.front().unicode() < 0x80) {
+            bytes.append(char(character.front().unicode()));  // the code page's ASCII half
+            continue;
+        }
+        if (length == 1 && character.front().isSurrogate()) {
+            bytes.append(kSubstitute);
+            continue;
+        }
+        const QByteArray one = encoder(character);
+        bytes.append(one.size() == 1 ? one.front() : kSubstitute);
+    }
+    return bytes;
 }
 
 QString FromCp1250(QByteArrayView bytes)

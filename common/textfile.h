@@ -11,8 +11,11 @@
 // Text files of the programs: Windows code page 1250 (Central European),
 // lines ending in CR LF.
 
-// Encodes a text in code page 1250. A character that has no byte in the code
-// page becomes the byte 0x1A (the encoder's substitute), not "?".
+// Encodes a text in code page 1250, one byte for every character (a surrogate
+// pair is one character), so the columns of a row keep their places. A
+// character that has no byte in the code page becomes the byte 0x1A, not "?";
+// so do invisible formatting characters (zero-width and direction marks,
+// variation selectors, the byte order mark) and a lone surrogate.
 QByteArray ToCp1250(QStringView text);
 
 // Decodes code page 1250 bytes. The five byte values the code page leaves
@@ -39,8 +42,8 @@ bool WriteLines(const QString& path, const QStringList& lines, QString* error = 
 // safe way as WriteLines.
 bool WriteText(const QString& path, QStringView text, QString* error = nullptr);
 
-// Reads comma-separated items the way the old BASIC runtime's "Input #" reads
-// them from a sequential file.
+// Reads the comma-separated items of a text file one after the other: plain
+// items, and quoted items that may hold commas and line ends.
 //
 // An item:
 // - leading blanks (spaces and tabs) are skipped;
@@ -54,10 +57,8 @@ bool WriteText(const QString& path, QStringView text, QString* error = nullptr);
 //   So an empty line gives one empty item, and "a,,b" gives "a", "" and "b".
 //
 // atEnd() is true when no further item can be read, that is when only
-// spaces, tabs, CR and LF remain. (The runtime's end-of-file test becomes
-// true only at the very last byte, but an "Input #" after a trailing line end
-// would fail; this reader treats such a tail as the end.) Reading past the
-// end gives empty items.
+// spaces, tabs, CR and LF remain: the line end after a file's last item does
+// not count as one more, empty item. Reading past the end gives empty items.
 class ItemReader {
 public:
     explicit ItemReader(QString text);

@@ -41,6 +41,35 @@ TEST(Cp1250, CharacterWithoutAByteBecomesSubstitute)
     EXPECT_EQ(ToCp1250(u"a中b"), QByteArray("a\x1A" "b"));
 }
 
+// Saved rows keep their columns only when every character gives one byte, the
+// invisible ones and broken surrogates included.
+TEST(Cp1250, EveryCharacterGivesExactlyOneByte)
+{
+    struct Case {
+        const char16_t* text;
+        QByteArray bytes;
+    };
+    const std::vector<Case> cases = {
+        {u"12345\u200BH*", QByteArray("12345\x1AH*")},                  // zero-width space
+        {u"a\u200Eb\u200Fc", QByteArray("a\x1A" "b\x1A" "c")},          // direction marks
+        {u"\u202Aő\u202E", QByteArray("\x1A\xF5\x1A")},                // embedding and override
+        {u"\u2060a\u206F", QByteArray("\x1A" "a\x1A")},                 // word joiner .. U+206F
+        {u"\uFEFF12", QByteArray("\x1A" "12")},                          // byte order mark
+        {u"a\uFE0Fb", QByteArray("a\x1A" "b")},                          // variation selector
+        {u"a\U000E0100b", QByteArray("a\x1A" "b")},                      // one, as a surrogate pair
+        {u"a\U0001F600b", QByteArray("a\x1A" "b")},
+        {u"ab\xD800", QByteArray("ab\x1A")},                             // lone surrogate at the end
+        {u"a\xD800" u"b\xDC00" u"c", QByteArray("a\x1A" "b\x1A" "c")},    // lone surrogates inside
+        {u"\xDC00\xD800", QByteArray("\x1A\x1A")},                       // a pair the wrong way round
+        {u"\xD800\u200Bé", QByteArray("\x1A\x1A\xE9")},
+        {u"a\u00ADb", QByteArray("a\xAD" "b")},                          // the soft hyphen has a byte
+    };
+    for (const Case& c : cases) {
+        const QString text = QStringView(c.text).toString();  // fromUtf16 would drop a leading BOM
+        EXPECT_EQ(ToCp1250(text), c.bytes) << text.toUtf8().toPercentEncoding().toStdString();
+    }
+}
+
 TEST(Cp1250, RoundTripThroughAFile)
 {
     QTemporaryDir dir;
@@ -216,7 +245,7 @@ QStringList ReadAllItems(ItemReader& reader)
     return items;
 }
 
-TEST(ItemReader, ReadsItemsLikeInput)
+TEST(ItemReader, PlainAndQuotedItems)
 {
     struct Case {
         const char16_t* text;
