@@ -184,6 +184,7 @@ void Form1::buildControls() {
     Label1 = label(QString(), 1965, 6540, 705, 240);
     QFont bold = vplat::WindowFont(true);
     Label1->setFont(bold);
+    setTextColor(Label1, kBlue);
     Command20 = button(QStringLiteral("Vissza tölt"), 2760, 6420, 1335, 345);
     Check2 = new QCheckBox(QStringLiteral("Fájl név megadás"), this);
     PlaceTw(Check2, 4245, 6465, 1785, 255);

@@ -237,6 +237,13 @@ TEST_F(StartedWindow, StaysOnTopAndStartsInItsDesignState) {
         EXPECT_TRUE(l->text().isEmpty());
 }
 
+TEST_F(StartedWindow, CountersAndSelectionCaptionsAreBlue) {
+    const QColor blue(0, 0, 255);
+    for (QLabel* l : {form.Label1, form.Label3, form.Label7, form.Label8, form.Label10, form.Label11})
+        EXPECT_EQ(l->palette().color(QPalette::WindowText), blue) << l->objectName().toStdString();
+    EXPECT_TRUE(form.Label1->font().bold());
+}
+
 TEST_F(StartedWindow, CaptionsOfTheButtonsStandAsDesigned) {
     const std::pair<QPushButton*, const char*> captions[] = {
         {form.Command1, "Vágólap betöltése"},  {form.Command2, "Konvertálás"},
