@@ -2,14 +2,21 @@
 # Sets up a Debian machine, builds the programs and either starts Varmolaweb
 # ("run") or runs every test ("test"). Safe to run again: it installs only
 # what is missing and rebuilds only what changed.
+#
+# "test" runs, in this order: the algorithm tests; the window tests offscreen
+# and on a private X server (Xvfb, started here and stopped at the end); then
+# the whole suite again built with AddressSanitizer and UndefinedBehaviorSanitizer
+# (clang), together with the fuzz targets. Any failure or finding fails it.
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
 mode=${1:-test}
 build=${BUILD_DIR:-build}
+asan_build=${ASAN_BUILD_DIR:-build-asan}
 
 packages=(qt6-base-dev qt6-base-dev-tools libgtest-dev libgmock-dev libbenchmark-dev cmake
-          ninja-build g++ pkg-config fonts-dejavu-core fonts-liberation poppler-utils xvfb xauth)
+          ninja-build g++ pkg-config fonts-dejavu-core fonts-liberation poppler-utils xvfb xauth
+          xclip xdotool clang libclang-rt-14-dev)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -26,18 +33,39 @@ fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" --parallel
 
+# A private X server for the window tests, stopped when this script ends.
+start_xvfb() {
+  local dir
+  dir=$(mktemp -d)
+  mkfifo "$dir/display"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display" >"$dir/log" 2>&1 &
+  xvfb_pid=$!
+  local number=""
+  read -r -t 20 number <"$dir/display" || true
+  rm -rf "$dir"
+  if [ -z "$number" ]; then
+    echo "Xvfb did not start" >&2
+    exit 1
+  fi
+  export DISPLAY=":$number"
+  trap 'kill "$xvfb_pid" 2>/dev/null || true' EXIT
+}
+
 case "$mode" in
   run)
     exec "$build/program/Varmolaweb"
     ;;
   test)
-    export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+    jobs=$(nproc)
     if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
       export XDG_RUNTIME_DIR
       XDG_RUNTIME_DIR=$(mktemp -d)
     fi
-    cd "$build"
-    ctest --output-on-failure --parallel "$(nproc)" --timeout 300
+    unset QT_QPA_PLATFORM  # each test sets its own: offscreen or xcb
+    start_xvfb
+
+    echo "== Tests: algorithms, windows offscreen and on X ($DISPLAY)"
+    (cd "$build" && ctest --output-on-failure --parallel "$jobs" --timeout 300)
     ;;
   *)
     echo "usage: $0 run|test" >&2

@@ -35,14 +35,23 @@ private:
 
 bool MoveMouse(QWidget* widget, QPoint at) {
     if (at.x() < 0) at = widget->rect().center();
+    const QPoint target = widget->mapToGlobal(at);
     MoveWatcher watcher(widget);
-    // From the same point again no move would come: go one pixel aside first.
-    if (QCursor::pos() == widget->mapToGlobal(at)) QTest::mouseMove(widget, at + QPoint(1, 0));
-    watcher.arrived = false;
-    QTest::mouseMove(widget, at);
-    const QDeadlineTimer deadline(3000);
-    while (!watcher.arrived && !deadline.hasExpired()) QTest::qWait(5);
+    // The pointer is moved a pixel aside and back onto the point: from the
+    // same point again no move would come. A move the display server has not
+    // reported after a while is made again.
+    const QDeadlineTimer deadline(5000);
+    while (!watcher.arrived && !deadline.hasExpired()) {
+        QTest::mouseMove(widget, at + QPoint(1, 0));
+        watcher.arrived = false;
+        QTest::mouseMove(widget, at);
+        const QDeadlineTimer retry(500);
+        while (!watcher.arrived && !retry.hasExpired()) QTest::qWait(5);
+    }
     QCoreApplication::processEvents();
+    if (!watcher.arrived)
+        qWarning("no mouse move reached %s at %d,%d (pointer at %d,%d)", qPrintable(widget->objectName()),
+                 target.x(), target.y(), QCursor::pos().x(), QCursor::pos().y());
     return watcher.arrived;
 }
 
