@@ -6,11 +6,13 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 #include "main/form1.h"
 #include "platform/grid.h"
 #include "platform/listbox.h"
 #include "platform/tabcontrol.h"
+#include "tests/support/idle.h"
 #include "tests/support/programfolder.h"
 
 using vplat::MsgBoxScript::shown;
@@ -21,7 +23,13 @@ class KeyWindow : public ::testing::Test {
 protected:
     ProgramFolder folder;
     Form1 form;
-    void SetUp() override { ASSERT_TRUE(form.Form_Load()); }
+    void SetUp() override {
+        ASSERT_TRUE(form.Form_Load());
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        vplat::MsgBoxScript::clear();
+    }
+    void TearDown() override { EXPECT_IDLE("the test's actions"); }
 
     // Offer rows "id outcome name odds*group", converted into the table.
     void convert(const QStringList& rows) {

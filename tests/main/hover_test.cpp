@@ -13,6 +13,7 @@
 #include "platform/grid.h"
 #include "platform/hoverhelp.h"
 #include "platform/listbox.h"
+#include "tests/support/idle.h"
 #include "tests/support/mouse.h"
 #include "tests/support/programfolder.h"
 
@@ -28,6 +29,7 @@ protected:
         form.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     }
+    void TearDown() override { EXPECT_IDLE("the test's actions"); }
     // Moves the mouse over a point of a widget (its middle by default).
     void moveOver(QWidget* w, QPoint at = QPoint(-1, -1)) { ASSERT_TRUE(vtest::MoveMouse(w, at)); }
     QString panel() const { return form.SSPanel1->Caption(); }

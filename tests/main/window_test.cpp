@@ -11,6 +11,7 @@
 #include "main/form1.h"
 #include "platform/listbox.h"
 #include "platform/tabcontrol.h"
+#include "tests/support/idle.h"
 #include "tests/support/programfolder.h"
 
 namespace {
@@ -29,7 +30,10 @@ protected:
         form.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     }
-    void TearDown() override { vplat::SetOpenAddressHandler({}); }
+    void TearDown() override {
+        EXPECT_IDLE("the test's actions");
+        vplat::SetOpenAddressHandler({});
+    }
 
     static QStringList rows(const char* prefix, int n) {
         QStringList out;

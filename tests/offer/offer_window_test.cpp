@@ -18,6 +18,7 @@
 #include "platform/msgbox.h"
 #include "platform/system.h"
 #include "platform/tabcontrol.h"
+#include "tests/support/idle.h"
 #include "tests/support/programfolder.h"
 
 using vplat::MsgBoxScript::shown;
@@ -38,6 +39,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
         vplat::MsgBoxScript::clear();
     }
+    void TearDown() override { EXPECT_IDLE("the test's actions"); }
 
     void load(const QString& text) {
         vplat::SetClipboardText(text);
