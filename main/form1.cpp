@@ -422,12 +422,13 @@ void Form1::Label6_MouseMove() {
         if (hand.isNull()) return;
         handCursor_ = QCursor(hand, kHandHotX, kHandHotY);
     }
-    setCursor(handCursor_);
+    // Moves over the link that already shows the hand change nothing.
+    if (!testAttribute(Qt::WA_SetCursor)) setCursor(handCursor_);
 }
 
 void Form1::Form_MouseMove() {
     SSPanel1->SetCaption(QString());
-    unsetCursor();
+    if (testAttribute(Qt::WA_SetCursor)) unsetCursor();
 }
 
 void Form1::Text1_DblClick() { Text1->setText(QString()); }
