@@ -79,6 +79,63 @@ void BM_Type3_ThousandMarksHundredGroups_Whole(benchmark::State& state) {
 }
 BENCHMARK(BM_Type3_ThousandMarksHundredGroups_Whole)->Unit(benchmark::kMillisecond);
 
+// Marks that come in runs of one group each, as loads of one ban group each
+// leave them after a Convert: runs of `length` marks, groups 1, 2, ...
+Marks InRuns(int runs, int length) {
+    return Marks(runs * length, [length](int i) { return 1 + i / length; });
+}
+
+// Group runs too few for a row of the type: an empty key.
+void BM_Type12_ElevenRunsOfSix_Whole(benchmark::State& state) {
+    static const Marks m = InRuns(11, 6);
+    WholeBuild(state, m, 12, false);
+}
+BENCHMARK(BM_Type12_ElevenRunsOfSix_Whole)->Unit(benchmark::kMillisecond);
+
+void BM_Type12_ElevenRunsOfNine_Whole(benchmark::State& state) {
+    static const Marks m = InRuns(11, 9);
+    WholeBuild(state, m, 12, false);
+}
+BENCHMARK(BM_Type12_ElevenRunsOfNine_Whole)->Unit(benchmark::kMillisecond);
+
+// One pick from each of the eleven runs: far more rows than the limit.
+void BM_Type11_ElevenRunsOfNine_Whole(benchmark::State& state) {
+    static const Marks m = InRuns(11, 9);
+    WholeBuild(state, m, 11, true);
+}
+BENCHMARK(BM_Type11_ElevenRunsOfNine_Whole)->Unit(benchmark::kMillisecond);
+
+void BM_Type9_EightRunsOfThirteen_Whole(benchmark::State& state) {
+    static const Marks m = InRuns(8, 13);
+    WholeBuild(state, m, 9, false);
+}
+BENCHMARK(BM_Type9_EightRunsOfThirteen_Whole)->Unit(benchmark::kMillisecond);
+
+void BM_Type10_NineRunsOfTwelve_Whole(benchmark::State& state) {
+    static const Marks m = InRuns(9, 12);
+    WholeBuild(state, m, 10, false);
+}
+BENCHMARK(BM_Type10_NineRunsOfTwelve_Whole)->Unit(benchmark::kMillisecond);
+
+void BM_Type11_TenRunsOfTen_Whole(benchmark::State& state) {
+    static const Marks m = InRuns(10, 10);
+    WholeBuild(state, m, 11, false);
+}
+BENCHMARK(BM_Type11_TenRunsOfTen_Whole)->Unit(benchmark::kMillisecond);
+
+// Two ban groups cannot fill a row of three picks.
+void BM_Type3_ThousandMarksTwoRuns_Whole(benchmark::State& state) {
+    static const Marks m = InRuns(2, 500);
+    WholeBuild(state, m, 3, false);
+}
+BENCHMARK(BM_Type3_ThousandMarksTwoRuns_Whole)->Unit(benchmark::kMillisecond);
+
+void BM_Type3_ThousandMarksTwoGroupsAlternating_Whole(benchmark::State& state) {
+    static const Marks m(1000, [](int i) { return 1 + i % 2; });
+    WholeBuild(state, m, 3, false);
+}
+BENCHMARK(BM_Type3_ThousandMarksTwoGroupsAlternating_Whole)->Unit(benchmark::kMillisecond);
+
 void BM_BanHit_TwelvePicks(benchmark::State& state) {
     static const Marks m(12, [](int i) { return i; });
     QString row;

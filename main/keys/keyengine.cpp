@@ -16,9 +16,6 @@ namespace {
 
 bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
-// The code of a pick that has none (event id outside 0 to 99999).
-constexpr int kNoCode = -1;
-
 // The ban-group code of an event-id text, or null when the id has none.
 const QString* CodeOf(QStringView idText, GroupCodeTable groupCodeById) {
     static const QString emptyCode;
@@ -97,6 +94,139 @@ QString RowOf(const std::vector<QString>& picks, std::span<const int> positions,
     }
     return row;
 }
+
+// The next position of the walk over combinations at each depth: the first
+// position from a given one on whose pick passes the ban test with the picks
+// chosen before it and still leaves a row to complete. A prefix that no row
+// completes is never entered, so the rows come out exactly as a walk that
+// tried every prefix would list them, only without the dead ends; runs of
+// clashing marks are passed in one step. Everything it needs is worked out
+// once per build, in time linear in the number of marks.
+class NextPick {
+public:
+    enum class Test {
+        RowText,     // each finished row goes through BanHit: no cut at all
+        Neighbours,  // key = group number; neighbouring picks differ
+        AllPicks,    // key = code id (a pick without a code: an id of its own); all differ
+    };
+
+    NextPick(Test test, int type, std::vector<int> key)
+        : test_(test), type_(type), n_(int(key.size())), key_(std::move(key)) {
+        if (test_ == Test::RowText) return;
+        firstKeys_.resize(std::size_t(n_) + 1);
+        firstKeys_[std::size_t(n_)].fill(n_);
+        for (int i = n_ - 1; i >= 0; --i) {
+            FirstKeys f;
+            f.fill(n_);
+            f[0] = i;
+            std::size_t k = 1;
+            for (const int at : firstKeys_[std::size_t(i) + 1]) {
+                if (k == f.size() || at == n_) break;
+                if (key_[std::size_t(at)] != key_[std::size_t(i)]) f[k++] = at;
+            }
+            firstKeys_[std::size_t(i)] = f;
+        }
+        if (test_ == Test::Neighbours) {
+            makeLongestChains();
+        } else {
+            makeDistinctCounts();
+        }
+    }
+
+    // The position at depth before.size(), from `from` on, or n when none is left.
+    int operator()(std::span<const int> before, int from) const {
+        const int depth = int(before.size());
+        switch (test_) {
+            case Test::RowText: return from <= n_ - type_ + depth ? from : n_;
+            case Test::Neighbours: return nextNeighbour(before, from);
+            case Test::AllPicks: return nextAllPicks(before, from);
+        }
+        return n_;
+    }
+
+private:
+    // firstKeys_[i]: where the first three different keys from position i on
+    // first appear: i itself, the first later position with another key, the
+    // first with a key unlike both; missing entries are n. One look in it
+    // finds the first position from i on whose key is none of up to two keys.
+    using FirstKeys = std::array<int, 3>;
+
+    int firstOutside(int from, std::span<const int> keys) const {
+        for (const int at : firstKeys_[std::size_t(from)]) {
+            if (at == n_) return n_;
+            if (std::find(keys.begin(), keys.end(), key_[std::size_t(at)]) == keys.end()) return at;
+        }
+        return n_;
+    }
+
+    // longest_[p]: the most picks of a chain from p on with rising positions
+    // and no two neighbours in one group. That is the number of runs of one
+    // group from p to the end: a chain takes one mark of each run at most
+    // (two of one run would be neighbours in it), and one of each will do.
+    // It never grows with p, so the first position whose chain is too short
+    // ends its depth.
+    void makeLongestChains() {
+        longest_.assign(std::size_t(n_), 0);
+        for (int i = n_ - 1; i >= 0; --i) {
+            const std::size_t at = std::size_t(i);
+            longest_[at] = i == n_ - 1 ? 1 : longest_[at + 1] + (key_[at] != key_[at + 1] ? 1 : 0);
+        }
+    }
+
+    int nextNeighbour(std::span<const int> before, int from) const {
+        const int picksLeft = type_ - int(before.size());  // this one included
+        if (from >= n_ || longest_[std::size_t(from)] < picksLeft) return n_;
+        if (before.empty() || key_[std::size_t(from)] != key_[std::size_t(before.back())]) return from;
+        // past the rest of the previous pick's group
+        const int at = firstKeys_[std::size_t(from)][1];
+        if (at == n_ || longest_[std::size_t(at)] < picksLeft) return n_;
+        return at;
+    }
+
+    // distinctFrom_[i]: the number of different keys at positions i and on;
+    // lastAt_[k]: the last position of key k.
+    void makeDistinctCounts() {
+        const int ids = n_ == 0 ? 0 : *std::max_element(key_.begin(), key_.end()) + 1;
+        lastAt_.assign(std::size_t(ids), -1);
+        for (int i = 0; i < n_; ++i) lastAt_[std::size_t(key_[std::size_t(i)])] = i;
+        distinctFrom_.assign(std::size_t(n_) + 1, 0);
+        for (int i = n_ - 1; i >= 0; --i)
+            distinctFrom_[std::size_t(i)] =
+                distinctFrom_[std::size_t(i) + 1] + (lastAt_[std::size_t(key_[std::size_t(i)])] == i ? 1 : 0);
+    }
+
+    // A pick at p, after picks with the keys `used`, leaves a row to complete
+    // when the keys after p that are neither used nor p's own are at least as
+    // many as the picks still missing: one pick of each, in position order,
+    // makes a row. Over the positions whose key is not used that count never
+    // grows (a later position q can lose p's key, but then q's own key, which
+    // p still counts, stands in for it), so only the first of them needs the
+    // test: when it fails, no later position will do either.
+    int nextAllPicks(std::span<const int> before, int from) const {
+        std::array<int, kLastFullCheckType> usedKeys{};
+        const std::size_t usedCount = before.size();
+        for (std::size_t e = 0; e < usedCount; ++e) usedKeys[e] = key_[std::size_t(before[e])];
+        const std::span<const int> used(usedKeys.data(), usedCount);
+        if (from >= n_) return n_;
+        const int p = firstOutside(from, used);
+        if (p == n_) return n_;
+        int after = distinctFrom_[std::size_t(p) + 1];
+        for (const int k : used)
+            if (lastAt_[std::size_t(k)] > p) --after;
+        if (lastAt_[std::size_t(key_[std::size_t(p)])] > p) --after;
+        const int missing = type_ - int(usedCount) - 1;  // picks after this one
+        return after >= missing ? p : n_;
+    }
+
+    Test test_;
+    int type_;
+    int n_;
+    std::vector<int> key_;
+    std::vector<FirstKeys> firstKeys_;
+    std::vector<int> longest_;
+    std::vector<int> lastAt_;
+    std::vector<int> distinctFrom_;
+};
 
 }  // namespace
 
@@ -185,50 +315,49 @@ KeyRows EnumerateKey(std::span<const MarkedOdds> marked, int type, GroupCodeTabl
 
     // What the ban test compares, per marked odds: for the full check an
     // integer standing for the code of the pick's event id (equal codes, equal
-    // integers), for the neighbour check the group number. With picks of
-    // eight characters the full check on a row is the same as comparing these
-    // integers, so a prefix that already clashes is left out with everything
-    // that would extend it. Picks of another length shift the event ids in
-    // the row text: then each finished row goes through BanHit itself.
+    // integers; a pick without a code gets an integer of its own, so it
+    // clashes with nothing), for the neighbour check the group number. With
+    // picks of eight characters the full check on a row is the same as
+    // comparing these integers. Picks of another length shift the event ids
+    // in the row text: then each finished row goes through BanHit itself.
     const bool checkRowText = full && !eightCharPicks;
-    std::vector<int> key(std::size_t(n), kNoCode);
-    if (full && !checkRowText) {
+    std::vector<int> key(std::size_t(n), 0);
+    NextPick::Test test = NextPick::Test::Neighbours;
+    if (checkRowText) {
+        test = NextPick::Test::RowText;
+    } else if (full) {
+        test = NextPick::Test::AllPicks;
         QHash<QString, int> codeIds;
+        int ids = 0;
         for (int i = 0; i < n; ++i) {
             const QString* code = CodeOf(QStringView(picks[i]).left(5), groupCodeById);
-            if (!code) continue;
+            if (!code) {
+                key[i] = ids++;
+                continue;
+            }
             auto it = codeIds.constFind(*code);
-            if (it == codeIds.cend()) it = codeIds.insert(*code, int(codeIds.size()));
+            if (it == codeIds.cend()) it = codeIds.insert(*code, ids++);
             key[i] = *it;
         }
-    } else if (!full) {
+    } else {
         for (int i = 0; i < n; ++i) key[i] = GroupNumber(marked[i].groupText);
     }
+    const NextPick nextPick(test, N, std::move(key));
 
     std::array<int, kMaxKeyType> pos{};
     std::array<float, kMaxKeyType + 1> product{};
     product[0] = 1.0f;
 
-    auto clashes = [&](int depth, int p) {
-        if (depth == 0 || checkRowText) return false;
-        if (!full) return key[pos[depth - 1]] == key[p];
-        const int k = key[p];
-        if (k == kNoCode) return false;
-        for (int e = 0; e < depth; ++e)
-            if (key[pos[e]] == k) return true;
-        return false;
-    };
-
     int rowCount = 0;
     int depth = 0;
     pos[0] = -1;
     while (depth >= 0) {
-        const int p = ++pos[depth];
-        if (p > n - N + depth) {
+        const int p = nextPick(std::span<const int>(pos.data(), std::size_t(depth)), pos[depth] + 1);
+        if (p >= n) {
             --depth;
             continue;
         }
-        if (clashes(depth, p)) continue;
+        pos[depth] = p;
         product[depth + 1] = MultiplyOdds(product[depth], marked[p].odds);
         if (depth + 1 < N) {
             ++depth;

@@ -123,6 +123,8 @@ QString MarkCheckMessage(MarkCheck check);
 // would have been accepted (the window then shows RowLimitMessage()).
 // The mark checks are the caller's: fewer than N marked odds give no row,
 // a type outside 1 to 12 gives an empty key.
+// The walk never enters a prefix that no row completes, so a key with few
+// or no rows takes no longer than a full one.
 struct KeyRows {
     QStringList rows;
     std::vector<float> products;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <random>
 
 #include "keytestoffer.h"
@@ -340,6 +343,113 @@ TEST(KeyEnumeration, MatchesThePlainReferenceOnRandomOffers) {
         }
         SCOPED_TRACE(testing::Message() << "round " << round << ", type " << type << ", " << marks << " marks");
         ExpectSameKey(offer.key(type), offer.reference(type));
+    }
+}
+
+// Offers whose marks come in runs of one group, as loads of one ban group
+// each leave them: about as many runs as a row has picks, now and then a
+// run that repeats an earlier run's group, a run of ids without a code, or
+// (fully checked types) a four-character id, whose row texts are checked
+// whole. Sizes stay small enough for the reference to try every combination.
+TEST(KeyEnumeration, MatchesThePlainReferenceWhenGroupsComeInRuns) {
+    std::mt19937 random(20261216);
+    // the combinations of up to k of n marks: the reference tries them all
+    const auto prefixes = [](int n, int k) {
+        double c = 1, sum = 1;
+        for (int i = 0; i < k; ++i) sum += c = c * (n - i) / (i + 1);
+        return sum;
+    };
+    struct Seen {
+        int empty = 0;
+        int withRows = 0;
+    } full, neighbours;
+    for (int round = 0; round < 240; ++round) {
+        const int type = 1 + round % 12;
+        const int runs = type <= 3 ? 1 + int(random() % 6) : type - 1 + int(random() % 3);
+        const int fewest = std::max(runs, type + 1);
+        int most = fewest;
+        while (prefixes(most + 1, type) <= 4000) ++most;
+        const int marks = fewest + int(random() % std::uint32_t(most - fewest + 1));
+        // a mark in each run, the others spread at random
+        std::vector<int> lengths(std::size_t(runs), 1);
+        for (int extra = runs; extra < marks; ++extra) ++lengths[random() % std::uint32_t(runs)];
+
+        KeyTestOffer offer;
+        const bool shortId = type <= 3 && random() % 8 == 0;
+        std::vector<int> groups;
+        for (std::size_t r = 0; r < lengths.size(); ++r) {
+            // a new group, or now and then an earlier one that is not the previous run's
+            int group = int(r) + 1;
+            if (r >= 2 && random() % 3 == 0) {
+                const int earlier = groups[random() % (r - 1)];
+                if (earlier != groups.back()) group = earlier;
+            }
+            groups.push_back(group);
+            const bool noCode = type <= 3 && random() % 6 == 0;
+            for (int i = 0; i < lengths[r]; ++i) {
+                const int m = int(offer.marks().size());
+                QString id = noCode ? u"-%1"_s.arg(m, 4, 10, QLatin1Char('0')) : Id(m);
+                if (shortId && m == marks / 2) id = u"1234"_s;
+                offer.add(id, u"H"_s, 1.0 + double(random() % 400) / 100.0, QString::number(group));
+            }
+        }
+        SCOPED_TRACE(testing::Message() << "round " << round << ", type " << type << ", " << marks << " marks in "
+                                        << lengths.size() << " runs");
+        const KeyRows expected = offer.reference(type);
+        ExpectSameKey(offer.key(type), expected);
+        Seen& seen = type <= 3 ? full : neighbours;
+        ++(expected.rows.isEmpty() ? seen.empty : seen.withRows);
+    }
+    // both kinds of key came up for both checks
+    EXPECT_GT(full.empty, 0);
+    EXPECT_GT(full.withRows, 0);
+    EXPECT_GT(neighbours.empty, 0);
+    EXPECT_GT(neighbours.withRows, 0);
+}
+
+// Loads of one ban group each, with fewer groups than a row needs: no row can
+// be made, and finding that out takes no time (it once took from seconds to
+// many minutes). The bound is loose on purpose: the tests also run slowed
+// down by sanitizers.
+TEST(KeyEnumeration, TooFewGroupRunsGiveAnEmptyKeyQuickly) {
+    const struct {
+        int runs;
+        int length;
+        int type;
+    } cases[] = {
+        {8, 13, 9}, {9, 12, 10}, {10, 10, 11}, {11, 9, 12}, {11, 6, 12}, {2, 500, 3}, {1, 1000, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.runs << " runs of " << c.length << ", type " << c.type);
+        KeyTestOffer offer;
+        for (int i = 0; i < c.runs * c.length; ++i) offer.addNumbered(i, QString::number(1 + i / c.length));
+        const auto start = std::chrono::steady_clock::now();
+        const KeyRows key = offer.key(c.type);
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        EXPECT_TRUE(key.rows.isEmpty());
+        EXPECT_FALSE(key.limitReached);
+        EXPECT_LT(elapsed, std::chrono::seconds(2));
+    }
+}
+
+// As many group runs as a row has picks: every row takes one pick from each
+// run, so row r picks, from each run, the mark given by the matching digit
+// of r written in base 9. The build stops at the limit just as quickly.
+TEST(KeyEnumeration, OneRowPickPerGroupRunUntilTheLimit) {
+    KeyTestOffer offer;
+    for (int i = 0; i < 99; ++i) offer.addNumbered(i, QString::number(1 + i / 9));
+    const auto start = std::chrono::steady_clock::now();
+    const KeyRows key = offer.key(11);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_TRUE(key.limitReached);
+    ASSERT_EQ(key.rows.size(), keys::kRowLimit);
+    EXPECT_LT(elapsed, std::chrono::seconds(2));
+    for (const int r : {0, 1, 9, 80, 6561, 20000, keys::kRowLimit - 1}) {
+        QString row;
+        int digits = r;
+        for (int run = 10; run >= 0; --run, digits /= 9)
+            row.prepend(keys::MakePick(Id(run * 9 + digits % 9), u"H"));
+        EXPECT_EQ(key.rows[r], row) << "row " << r;
     }
 }
 
