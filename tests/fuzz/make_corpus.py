@@ -1,0 +1,260 @@
+#!/usr/bin/env python3
+"""Writes the seed inputs of the fuzz targets into tests/fuzz/corpus/.
+
+Every seed is made up here: offer rows and blocks as the operator's page
+gives them when copied, offer lists, number fields, code-page files and
+marked odds. Run it again after changing a seed; it rewrites the folder.
+The layout of each target's input is described at the top of its source.
+"""
+import os
+import shutil
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CORPUS = os.path.join(HERE, "corpus")
+
+CRLF = "\r\n"
+
+
+def write(target, name, data):
+    folder = os.path.join(CORPUS, target)
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data)
+
+
+def cp1250(text):
+    return text.encode("cp1250")
+
+
+def utf8(text):
+    return text.encode("utf-8")
+
+
+# --- Copied offers -------------------------------------------------------------
+
+SINGLE_ROWS = [
+    "12345 H Alfa - Béta 1,85",
+    "12346 D Gamma - Delta 3,40",
+    "12347 V Epszilon - Zéta 2,10",
+    "12348 1X Éta - Théta 1,25",
+    "12349 X2 Ióta - Kappa 1,45",
+    "23456 H Lambda - Mű 11,50",
+]
+
+NINE_LINE_BLOCK = ["12345", "12.16. 18:00", "Alfa - Béta", "H", "1,85", "D 3,40", "V 4,20", "Labdarúgás", "+12 >"]
+NINE_LINE_BLOCK_2 = ["23456", "12.16. 20:30", "Győr - Pécs", "H", "2,05", "D 3,10", "V 3,55", "Kézilabda", "+8 >"]
+SEVEN_LINE_BLOCK = ["12345", "12.16. 18:00", "Alfa - Béta", "H Alfa csapat 1,85", "D 3,40", "V 4,20",
+                    "V Béta győz"]
+SEVEN_LINE_BLOCK_2 = ["34567", "12.17. 15:00", "Szeged - Debrecen", "H", "1,60", "D 3,75", "V 5,00",
+                      "V Debrecen győz"]
+
+
+def offer_import_seed(layout, append=False, no_auto=False, code_page=False, comma=True, group=1,
+                      text="", before=None):
+    choices = layout | (4 if append else 0) | (8 if no_auto else 0) | (0x10 if code_page else 0) | \
+        (0x20 if comma else 0)
+    encode = cp1250 if code_page else utf8
+    body = encode(text)
+    if before is not None:
+        body = encode(CRLF.join(before)) + b"\0" + body
+    return bytes([choices, (group - 1) % 20]) + body
+
+
+def offer_import_seeds():
+    t = "offer_import"
+    write(t, "single_load", offer_import_seed(0, text=CRLF.join(SINGLE_ROWS) + CRLF))
+    write(t, "single_cp1250", offer_import_seed(0, code_page=True, group=7, text=CRLF.join(SINGLE_ROWS)))
+    page = ["SORSZÁM\tEsemény\tOdds", "B", "12345\tH\tAlfa - Béta\t1,85", "  ", "B",
+            "12346\tD\tGamma - Delta\t3,40", "Minimális tét: 200 Ft", "Ügyfélszolgálat"]
+    write(t, "single_page_tabs_b_lines", offer_import_seed(0, group=3, text=CRLF.join(page) + CRLF))
+    write(t, "single_lf_only", offer_import_seed(0, text="\n".join(SINGLE_ROWS)))
+    write(t, "single_long_id", offer_import_seed(0, text=CRLF.join(["12345 H a 1,50", "123456 H b 2,00",
+                                                                    "12347 H c 3,00"])))
+    write(t, "single_three_outcome_rows", offer_import_seed(0, text=CRLF.join(
+        ["Esemény", "H Alfa 1,85", "D 3,40", "V Béta 4,20"])))
+    before = ["12345 H Alfa 1,85*01", "12346 D Gamma 3,40*01"]
+    write(t, "single_append", offer_import_seed(0, append=True, group=2, before=before,
+                                                text="22222 V y 2,50" + CRLF))
+    write(t, "single_append_long_id", offer_import_seed(0, append=True, group=2, before=before,
+                                                        text="33333 H z 2,00\r\n123456 V w 1,20"))
+    write(t, "single_odd_ids", offer_import_seed(0, no_auto=True, text="1234 5 H a 1,50\r\n-1 H a 1,50\r\n"
+                                                                      "12.5 H b 2,00\r\n1e3 H c 1,10\r\n99999X"))
+
+    nine = NINE_LINE_BLOCK + NINE_LINE_BLOCK_2
+    write(t, "nine_two_blocks", offer_import_seed(1, group=1, text=CRLF.join(nine) + CRLF))
+    write(t, "nine_cp1250", offer_import_seed(1, code_page=True, group=19, text=CRLF.join(nine)))
+    write(t, "nine_cut_short", offer_import_seed(1, text=CRLF.join(nine[:13])))
+    write(t, "nine_no_more_bets_line", offer_import_seed(1, text=CRLF.join(NINE_LINE_BLOCK[:8] + ["x"])))
+    write(t, "nine_long_id", offer_import_seed(1, text=CRLF.join(["123456"] + NINE_LINE_BLOCK[1:])))
+    write(t, "nine_negative_id", offer_import_seed(1, text=CRLF.join(["-1"] + NINE_LINE_BLOCK[1:])))
+    spaced = []
+    for line in nine:
+        spaced += [" " + line + "\t", "B", ""]
+    write(t, "nine_b_and_blank_lines", offer_import_seed(1, text=CRLF.join(spaced)))
+    no_dash = list(NINE_LINE_BLOCK_2)
+    no_dash[2] = "no hyphen here"
+    write(t, "nine_teams_kept", offer_import_seed(1, text=CRLF.join(NINE_LINE_BLOCK + no_dash)))
+    write(t, "nine_append", offer_import_seed(1, append=True, group=5, before=before,
+                                              text=CRLF.join(NINE_LINE_BLOCK)))
+    write(t, "nine_not_three_outcome", offer_import_seed(1, text="12345\r\nx\r\nAlfa - Béta\r\nHazai 1,85"))
+
+    seven = SEVEN_LINE_BLOCK + SEVEN_LINE_BLOCK_2
+    write(t, "seven_two_blocks_bare_h", offer_import_seed(2, group=4, text=CRLF.join(seven) + CRLF))
+    write(t, "seven_cp1250", offer_import_seed(2, code_page=True, text=CRLF.join(SEVEN_LINE_BLOCK)))
+    write(t, "seven_bad_closing", offer_import_seed(2, text=CRLF.join(SEVEN_LINE_BLOCK[:6] + ["+3 >"])))
+    write(t, "seven_append_bad_closing", offer_import_seed(2, append=True, before=before,
+                                                           text=CRLF.join(SEVEN_LINE_BLOCK[:6] + ["+3 >"])))
+    write(t, "seven_bare_h_at_end", offer_import_seed(2, text=CRLF.join(SEVEN_LINE_BLOCK[:3] + ["H"])))
+
+
+# --- Offer lists for Convert ----------------------------------------------------
+
+OFFER_LIST = [
+    "12345 H Alfa 1,85*01",
+    "12345 D Döntetlen 3,40*01",
+    "12345 V Béta 4,20*01",
+    "23456 H Győr 2,05*02",
+    "23456 D Döntetlen 3,10*02",
+    "23456 V Pécs 3,55*02",
+    "34567 1X Szeged 1,25*03",
+]
+
+
+def convert_seed(comma, code_page, rows, line_end=CRLF, repeat=0):
+    choices = (1 if comma else 0) | (2 if code_page else 0) | (repeat << 2)
+    text = line_end.join(rows)
+    return bytes([choices]) + (cp1250(text) if code_page else utf8(text))
+
+
+def convert_seeds():
+    t = "convert"
+    write(t, "comma_rows", convert_seed(True, False, OFFER_LIST))
+    write(t, "point_rows", convert_seed(False, False, [r.replace(",", ".") for r in OFFER_LIST]))
+    write(t, "comma_rows_point_system", convert_seed(False, True, OFFER_LIST))
+    messy = ["SORSZÁM Esemény Odds", "", "   ", "  12345 H Alfa 1,85*01  ", "12345-Alfa 1,85*01",
+             "1234 H 1,5*01", " 123 H Kis 1,50*04", "12 45 H x 1,50*04", "abcde H x 1,50*04",
+             "12346 D 3,40*1", "12347 V Béta 4,2O*05", "Minimális tét 200", "Ügyfél: 123"]
+    write(t, "headers_and_odd_rows", convert_seed(True, True, messy, "\n"))
+    write(t, "long_id", convert_seed(True, False, OFFER_LIST[:3] + ["123456 H x 2,00*01"] + OFFER_LIST[3:]))
+    write(t, "short_rows", convert_seed(True, False, ["12345H1,85*01", "12345 H1,85*01", "12345 H 1,8*01",
+                                                      "12345 HDV 1,85*01", "12345 H ,85*01"]))
+    # Ten rows four hundred times: more rows than the table holds.
+    write(t, "more_than_a_table", convert_seed(True, False, OFFER_LIST + ["45678 H x 1,50*04"] * 3, repeat=3))
+    write(t, "forty_times", convert_seed(False, False, [r.replace(",", ".") for r in OFFER_LIST], repeat=2))
+
+
+# --- Number fields ---------------------------------------------------------------
+
+
+def numbers_seed(code_page, fields):
+    text = "\n".join(fields)
+    return bytes([1 if code_page else 0]) + (cp1250(text) if code_page else utf8(text))
+
+
+def numbers_seeds():
+    t = "numbers"
+    write(t, "blanks", numbers_seed(False, [" 1 . 5", "2 5", "\t-\t3", "+ 7", " 1 2 e 3"]))
+    write(t, "exponents", numbers_seed(False, ["1e5", "1E-5", "1d3", "2D+2", "1e", "1e+", "1e999", "-1e999",
+                                               "1e-999", "1e0000000000000000000007"]))
+    write(t, "signs_and_zero", numbers_seed(False, ["-0", "+0", "-", "+", ".", "-.5", "0.0", "00", "-0e5"]))
+    write(t, "separators", numbers_seed(True, ["2,5", "1,85", "3.40", " 4,20 ", "1.2.3", "1,2,3", "..5"]))
+    write(t, "stops", numbers_seed(False, ["12abc", "&H10", "&O7", "1\r2", "x1", "9 9 9 9 9X"]))
+    write(t, "rounding", numbers_seed(False, ["2.675", "0.005", "0.015", "-2.5", "1.0000000000000002",
+                                              "0.1", "123456.785", "99999.995"]))
+    write(t, "extremes", numbers_seed(False, ["1.7976931348623157e308", "1.797693134862315e308", "2.2250738585072014e-308",
+                                              "4.9e-324", "1e-310", "3.4028235e38", "3.5e38", "1.17549435e-38",
+                                              "123456789012345678901234567890"]))
+    write(t, "groups", numbers_seed(False, ["07", " 7", "7 ", "-1", "1.5", "2.5", "32767", "32768", "-32768",
+                                            "-32768.5", "32767.5", "", "xx", "1e2", "0x10"]))
+    write(t, "odds", numbers_seed(True, ["1,85", "11,50", "1.01", "999,9", "1000", "  1,5", "1,50 "]))
+    write(t, "patterns", numbers_seed(False, ["0.00", "###0", "#.##", "00000", "0.0000000", "0.0.0", "#"]))
+
+
+# --- Code-page files ---------------------------------------------------------------
+
+
+def textfile_seed(mode, data):
+    return bytes([mode]) + data
+
+
+def textfile_seeds():
+    t = "textfile"
+    key = ["12345 H*23456 D*", "12345 H*34567 V*", "23456 D*34567 V*"]
+    write(t, "key_rows_crlf", textfile_seed(0, cp1250(CRLF.join(key) + CRLF)))
+    items = ['"12345 H*23456 D*",    6.29', '"Győr, Pécs","a ""b"" c"', "1.85,3.40,  4.20  ", ",,", "",
+             '"no closing quote', '  "x" tail  ,y']
+    write(t, "items_crlf", textfile_seed(0, cp1250(CRLF.join(items))))
+    write(t, "mixed_line_ends", textfile_seed(0, b"one\r\ntwo\rthree\nfour\r\n\r\n\rfive"))
+    write(t, "hungarian_cp1250", textfile_seed(0, cp1250("ŐŰőű ÁÉÍÓÖÚÜ áéíóöúü Döntetlen, győz" + CRLF)))
+    write(t, "undefined_bytes", textfile_seed(0, bytes(range(0x80, 0x100)) + b"\r\n" + bytes(range(0, 0x20))))
+    write(t, "utf8_marks", textfile_seed(1, utf8("\ufeffAlfa\u200b - Béta\u200e 1,85\r\n€ ✓ 😀 ﬁ\u00a0x\r\n")))
+    write(t, "utf8_plain", textfile_seed(1, utf8("12345 H Alfa 1,85*01\r\n12345 D Döntetlen 3,40*01\r\n")))
+    lone = struct.pack("<8H", ord("a"), 0xD83D, ord("b"), 0xDE00, 0xD83D, 0xDE00, 0x0D, 0xD800)
+    write(t, "utf16_surrogates", textfile_seed(2, lone))
+    write(t, "utf16_text", textfile_seed(2, "Győr, Pécs\r\n\"x,y\"".encode("utf-16-le")))
+
+
+# --- Marked odds -------------------------------------------------------------------
+
+
+def keys_seed(type_, count, first_id_byte, entries):
+    data = bytes([type_ - 1, count & 0xFF, count >> 8, first_id_byte])
+    for step, outcome_group, odds in entries:
+        data += bytes([step & 0xFF, outcome_group & 0xFF, odds & 0xFF])
+    return data
+
+
+def group_byte(outcome, group):
+    # outcome 0-2 (H, D, V), group 1-20
+    g = group - 1
+    for b in range(256):
+        if b % 3 == outcome and b // 3 % 48 == g:
+            return b
+    raise ValueError(group)
+
+
+def keys_seeds():
+    t = "keys"
+    # Three events a group each, H D V marked: a type-3 key of one pick per event.
+    entries = [(e, group_byte(o, e + 1), 14 + 6 * o) for e in range(3) for o in range(3)]
+    write(t, "type3_three_events", keys_seed(3, 9, 10, entries))
+    # Twelve events in twelve groups, one mark each: types 1, 2 and 12.
+    entries = [(e, group_byte(0, e % 20 + 1), 10 + e) for e in range(12)]
+    write(t, "type1_twelve", keys_seed(1, 12, 40, entries))
+    write(t, "type2_twelve", keys_seed(2, 12, 40, entries))
+    write(t, "type12_twelve_neighbours", keys_seed(12, 12, 40, entries))
+    # Neighbour check: groups 1 1 2 2 3 3 ..., a type-4 key over forty marks.
+    entries = [(e, group_byte(e % 3, e // 2 % 20 + 1), 8 + e % 30) for e in range(40)]
+    write(t, "type4_pairs", keys_seed(4, 40, 77, entries))
+    # All marks in one group: no row.
+    entries = [(e, group_byte(0, 5), 12) for e in range(20)]
+    write(t, "type5_one_group", keys_seed(5, 20, 3, entries))
+    # A hundred marks in alternating groups: the row limit of type 6.
+    entries = [(e, group_byte(e % 3, e % 2 + 1), 9) for e in range(100)]
+    write(t, "type6_row_limit", keys_seed(6, 100, 200, entries))
+    # Three hundred marks of twenty groups (entries used again): a type-2
+    # key over the row limit.
+    entries = [(e, group_byte(e % 3, e % 20 + 1), 5 + e) for e in range(50)]
+    write(t, "type2_row_limit", keys_seed(2, 300, 120, entries))
+    # A thousand marks of a type-1 key; odds 0 and 1e20 among them.
+    entries = [(e * 5, group_byte(e % 3, e % 20 + 1), [0, 255, 16, 30][e % 4]) for e in range(40)]
+    write(t, "type1_thousand", keys_seed(1, 1000, 250, entries))
+    # Group texts that are not two digits (" 7", "7 ", "xx", ...).
+    entries = [(e, 3 * (40 + e % 8) + e % 3, 20) for e in range(16)]
+    write(t, "type3_odd_groups", keys_seed(3, 16, 90, entries))
+    write(t, "type7_odd_groups", keys_seed(7, 16, 90, entries))
+
+
+def main():
+    if os.path.isdir(CORPUS):
+        shutil.rmtree(CORPUS)
+    offer_import_seeds()
+    convert_seeds()
+    numbers_seeds()
+    textfile_seeds()
+    keys_seeds()
+
+
+if __name__ == "__main__":
+    main()
