@@ -19,7 +19,8 @@
 QByteArray ToCp1250(QStringView text);
 
 // Decodes code page 1250 bytes. The five byte values the code page leaves
-// undefined decode to whatever the converter gives for them (U+FFFD).
+// undefined (0x81, 0x83, 0x88, 0x90, 0x98) decode to the control characters
+// of the same number, which ToCp1250 writes back as the same bytes.
 QString FromCp1250(QByteArrayView bytes);
 
 // Splits a text into lines. A line ends at CR LF, at a lone CR or at a lone LF

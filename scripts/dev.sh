@@ -66,6 +66,16 @@ case "$mode" in
 
     echo "== Tests: algorithms, windows offscreen and on X ($DISPLAY)"
     (cd "$build" && ctest --output-on-failure --parallel "$jobs" --timeout 300)
+
+    echo "== The same tests and the fuzz targets under AddressSanitizer and UndefinedBehaviorSanitizer"
+    # Set before the build too: the build lists the tests by running the test programs.
+    export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizer/lsan.supp"
+    export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+    export ASAN_OPTIONS=check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1
+    cmake -S . -B "$asan_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+          -DVARMOLA_SANITIZE=ON -DVARMOLA_FUZZ=ON >/dev/null
+    cmake --build "$asan_build" --parallel
+    (cd "$asan_build" && ctest --output-on-failure --parallel "$jobs" --timeout 600)
     ;;
   *)
     echo "usage: $0 run|test" >&2

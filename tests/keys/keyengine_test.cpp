@@ -9,6 +9,7 @@
 
 #include "keytestoffer.h"
 #include "platform/fonts.h"
+#include "tests/support/timing.h"
 
 using namespace Qt::StringLiterals;
 
@@ -428,7 +429,7 @@ TEST(KeyEnumeration, TooFewGroupRunsGiveAnEmptyKeyQuickly) {
         const auto elapsed = std::chrono::steady_clock::now() - start;
         EXPECT_TRUE(key.rows.isEmpty());
         EXPECT_FALSE(key.limitReached);
-        EXPECT_LT(elapsed, std::chrono::seconds(2));
+        EXPECT_LT(elapsed, vtest::TimeLimit(std::chrono::seconds(2)));
     }
 }
 
@@ -443,7 +444,7 @@ TEST(KeyEnumeration, OneRowPickPerGroupRunUntilTheLimit) {
     const auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_TRUE(key.limitReached);
     ASSERT_EQ(key.rows.size(), keys::kRowLimit);
-    EXPECT_LT(elapsed, std::chrono::seconds(2));
+    EXPECT_LT(elapsed, vtest::TimeLimit(std::chrono::seconds(2)));
     for (const int r : {0, 1, 9, 80, 6561, 20000, keys::kRowLimit - 1}) {
         QString row;
         int digits = r;

@@ -20,6 +20,7 @@
 #include "platform/tabcontrol.h"
 #include "tests/support/idle.h"
 #include "tests/support/programfolder.h"
+#include "tests/support/timing.h"
 
 using vplat::MsgBoxScript::shown;
 
@@ -859,10 +860,10 @@ TEST_F(OfferWindow, LargeImportAndFullConvertAreQuick) {
     std::cout << "[ timing   ] import of 20000 single-outcome lines: " << singleMs
               << " ms; nine-line import of 19998 lines: " << nineMs << " ms; Convert of 1000 rows: " << convertMs
               << " ms; X and clear on 1000 rows: " << marksMs << " ms\n";
-    EXPECT_LT(singleMs, 1000);
-    EXPECT_LT(nineMs, 1000);
-    EXPECT_LT(convertMs, 1000);
-    EXPECT_LT(marksMs, 1000);
+    EXPECT_LT(singleMs, vtest::TimeLimitMs(1000));
+    EXPECT_LT(nineMs, vtest::TimeLimitMs(1000));
+    EXPECT_LT(convertMs, vtest::TimeLimitMs(1000));
+    EXPECT_LT(marksMs, vtest::TimeLimitMs(1000));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "platform/system.h"
 #include "tests/support/idle.h"
 #include "tests/support/programfolder.h"
+#include "tests/support/timing.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ TEST(ListBoxTest, FullListFillsInMilliseconds) {
     plain.show();
     sorted.show();
     QCoreApplication::processEvents();
-    EXPECT_LT(t.elapsed(), 500);
+    EXPECT_LT(t.elapsed(), vtest::TimeLimitMs(500));
     EXPECT_EQ(plain.ListCount(), 32767);
     EXPECT_EQ(sorted.List(0), rows.first());
 }
