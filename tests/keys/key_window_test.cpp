@@ -12,24 +12,14 @@
 #include "platform/grid.h"
 #include "platform/listbox.h"
 #include "platform/tabcontrol.h"
-#include "tests/support/idle.h"
-#include "tests/support/programfolder.h"
+#include "tests/support/mainwindowtest.h"
 
 using vplat::MsgBoxScript::shown;
 
 namespace {
 
-class KeyWindow : public ::testing::Test {
+class KeyWindow : public MainWindowTest {
 protected:
-    ProgramFolder folder;
-    Form1 form;
-    void SetUp() override {
-        ASSERT_TRUE(form.Form_Load());
-        form.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-        vplat::MsgBoxScript::clear();
-    }
-    void TearDown() override { EXPECT_IDLE("the test's actions"); }
 
     // Offer rows "id outcome name odds*group", converted into the table.
     void convert(const QStringList& rows) {

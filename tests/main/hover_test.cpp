@@ -13,23 +13,17 @@
 #include "platform/grid.h"
 #include "platform/hoverhelp.h"
 #include "platform/listbox.h"
-#include "tests/support/idle.h"
+#include "tests/support/mainwindowtest.h"
 #include "tests/support/mouse.h"
-#include "tests/support/programfolder.h"
 
 namespace {
 
-class Hover : public ::testing::Test {
+class Hover : public MainWindowTest {
 protected:
-    ProgramFolder folder;
-    Form1 form;
     void SetUp() override {
-        ASSERT_TRUE(form.Form_Load());
+        MainWindowTest::SetUp();
         form.Frame1->hide();  // the about frame would cover the middle controls
-        form.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     }
-    void TearDown() override { EXPECT_IDLE("the test's actions"); }
     // Moves the mouse over a point of a widget (its middle by default).
     void moveOver(QWidget* w, QPoint at = QPoint(-1, -1)) { ASSERT_TRUE(vtest::MoveMouse(w, at)); }
     QString panel() const { return form.SSPanel1->Caption(); }

@@ -18,8 +18,7 @@
 #include "platform/msgbox.h"
 #include "platform/system.h"
 #include "platform/tabcontrol.h"
-#include "tests/support/idle.h"
-#include "tests/support/programfolder.h"
+#include "tests/support/mainwindowtest.h"
 #include "tests/support/timing.h"
 
 using vplat::MsgBoxScript::shown;
@@ -29,18 +28,8 @@ namespace {
 const QString kTitle = QStringLiteral("Morvik-Soft/2018");
 const QChar CR(13);
 
-class OfferWindow : public ::testing::Test {
+class OfferWindow : public MainWindowTest {
 protected:
-    ProgramFolder folder;
-    Form1 form;
-
-    void SetUp() override {
-        ASSERT_TRUE(form.Form_Load());
-        form.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-        vplat::MsgBoxScript::clear();
-    }
-    void TearDown() override { EXPECT_IDLE("the test's actions"); }
 
     void load(const QString& text) {
         vplat::SetClipboardText(text);
