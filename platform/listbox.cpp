@@ -2,7 +2,6 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <algorithm>
 
@@ -50,7 +49,7 @@ namespace {
 // narrower than the list still fill it.
 class RowDelegate : public QStyledItemDelegate {
 public:
-    RowDelegate(const ListBox* list) : QStyledItemDelegate(const_cast<ListBox*>(list)), list_(list) {}
+    explicit RowDelegate(ListBox* list) : QStyledItemDelegate(list), list_(list) {}
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         Q_UNUSED(index);
         return QSize(list_->HorizontalExtent(), option.fontMetrics.height() + 3);
