@@ -85,50 +85,21 @@ Marks InRuns(int runs, int length) {
     return Marks(runs * length, [length](int i) { return 1 + i / length; });
 }
 
-// Group runs too few for a row of the type: an empty key.
-void BM_Type12_ElevenRunsOfSix_Whole(benchmark::State& state) {
-    static const Marks m = InRuns(11, 6);
-    WholeBuild(state, m, 12, false);
+// A build over marks in group runs: `runs` runs of `length` marks each.
+// Too few runs for a row of the type give an empty key; one pick from each of
+// eleven runs of nine gives far more rows than the limit; two ban groups
+// cannot fill a row of three picks.
+void BM_RunsBuild_Whole(benchmark::State& state, int runs, int length, int type, bool expectLimit) {
+    const Marks m = InRuns(runs, length);
+    WholeBuild(state, m, type, expectLimit);
 }
-BENCHMARK(BM_Type12_ElevenRunsOfSix_Whole)->Unit(benchmark::kMillisecond);
-
-void BM_Type12_ElevenRunsOfNine_Whole(benchmark::State& state) {
-    static const Marks m = InRuns(11, 9);
-    WholeBuild(state, m, 12, false);
-}
-BENCHMARK(BM_Type12_ElevenRunsOfNine_Whole)->Unit(benchmark::kMillisecond);
-
-// One pick from each of the eleven runs: far more rows than the limit.
-void BM_Type11_ElevenRunsOfNine_Whole(benchmark::State& state) {
-    static const Marks m = InRuns(11, 9);
-    WholeBuild(state, m, 11, true);
-}
-BENCHMARK(BM_Type11_ElevenRunsOfNine_Whole)->Unit(benchmark::kMillisecond);
-
-void BM_Type9_EightRunsOfThirteen_Whole(benchmark::State& state) {
-    static const Marks m = InRuns(8, 13);
-    WholeBuild(state, m, 9, false);
-}
-BENCHMARK(BM_Type9_EightRunsOfThirteen_Whole)->Unit(benchmark::kMillisecond);
-
-void BM_Type10_NineRunsOfTwelve_Whole(benchmark::State& state) {
-    static const Marks m = InRuns(9, 12);
-    WholeBuild(state, m, 10, false);
-}
-BENCHMARK(BM_Type10_NineRunsOfTwelve_Whole)->Unit(benchmark::kMillisecond);
-
-void BM_Type11_TenRunsOfTen_Whole(benchmark::State& state) {
-    static const Marks m = InRuns(10, 10);
-    WholeBuild(state, m, 11, false);
-}
-BENCHMARK(BM_Type11_TenRunsOfTen_Whole)->Unit(benchmark::kMillisecond);
-
-// Two ban groups cannot fill a row of three picks.
-void BM_Type3_ThousandMarksTwoRuns_Whole(benchmark::State& state) {
-    static const Marks m = InRuns(2, 500);
-    WholeBuild(state, m, 3, false);
-}
-BENCHMARK(BM_Type3_ThousandMarksTwoRuns_Whole)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RunsBuild_Whole, Type12_ElevenRunsOfSix, 11, 6, 12, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RunsBuild_Whole, Type12_ElevenRunsOfNine, 11, 9, 12, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RunsBuild_Whole, Type11_ElevenRunsOfNine, 11, 9, 11, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RunsBuild_Whole, Type9_EightRunsOfThirteen, 8, 13, 9, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RunsBuild_Whole, Type10_NineRunsOfTwelve, 9, 12, 10, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RunsBuild_Whole, Type11_TenRunsOfTen, 10, 10, 11, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RunsBuild_Whole, Type3_ThousandMarksTwoRuns, 2, 500, 3, false)->Unit(benchmark::kMillisecond);
 
 void BM_Type3_ThousandMarksTwoGroupsAlternating_Whole(benchmark::State& state) {
     static const Marks m(1000, [](int i) { return 1 + i % 2; });
