@@ -191,7 +191,11 @@ void Form1::buildControls() {
 
     SSTab2 = new vplat::TabControl(this, {QStringLiteral("Odds"), QStringLiteral("Nyerő")});
     PlaceTw(SSTab2, 6120, 4380, 3960, 2385);
-    List3 = list(SSTab2->Page(0), false, true, 105, 390, 1785, 1815);
+    // The odds list shares the rows of the key rows: line i of the one is the
+    // odds text of line i of the other.
+    List3 = new vplat::ListBox(SSTab2->Page(0), List1);
+    List3->setFont(vplat::WindowFont());
+    PlaceTw(List3, 105, 390, 1785, 1815);
     List6 = list(SSTab2->Page(0), true, true, 2025, 390, 1785, 1815);
     List11 = list(SSTab2->Page(1), false, true, 90, 435, 1715, 1815);
     List12 = list(SSTab2->Page(1), false, true, 1920, 435, 1920, 1815);

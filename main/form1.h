@@ -159,6 +159,11 @@ public:
     void Command30_Click();
     void Command10_Click();  // "Fix visszavon": the fixed picks back into the offer table
     void Command12_Click();  // "Kulcssor töröl": delete the selected key row
+    void Command23_Click();  // "Kulcs mentés": save the key rows as a key file
+    void Command32_Click();  // "Min-Max kihagy": drop the rows outside the odds bounds
+    void Command36_Click();  // "G. kulcs vissza": the key back from its snapshots
+    void Command22_Click();  // "Fix kijelölés": the selected offer row becomes a fixed pick
+    void Command19_Click();  // "Fixek hozzáadása": append the fixed picks to every key row
     // Shows a key just put into List1 and List3: counters, snapshots of the
     // odds, the sorted odds list, the key and odds pages.
     void PublishKey();
@@ -192,6 +197,9 @@ private:
     void connectKeySide();
     void buildKey(int type);
     keys::FontPadder& padder();
+    // The offer table built anew from the offer list, keeping the ban groups
+    // of the last Convert.
+    void rebuildOfferTable();
 
     vplat::HoverHelp* hover_ = nullptr;
     QCursor handCursor_;

@@ -8,36 +8,69 @@
 namespace vplat {
 
 int ListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(rows.size());
+    return parent.isValid() ? 0 : rows();
+}
+
+int ListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(columns.size());
 }
 
 QVariant ListModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= rows.size()) return {};
-    if (role == Qt::DisplayRole) return rows.at(index.row());
+    if (!index.isValid() || index.row() >= rows() || index.column() >= int(columns.size())) return {};
+    if (role == Qt::DisplayRole) return columns[size_t(index.column())].at(index.row());
     return {};
 }
 
-void ListModel::reset(QStringList newRows) {
+int ListModel::addColumn() {
+    const int c = int(columns.size());
+    beginInsertColumns({}, c, c);
+    columns.emplace_back();
+    for (int i = 0; i < rows(); ++i) columns.back().append(QString());
+    endInsertColumns();
+    return c;
+}
+
+namespace {
+void fitLength(QStringList& column, qsizetype n) {
+    if (column.size() > n) column.resize(n);
+    while (column.size() < n) column.append(QString());
+}
+}  // namespace
+
+void ListModel::resetColumn(int column, QStringList texts) {
     beginResetModel();
-    rows = std::move(newRows);
+    const qsizetype n = texts.size();
+    columns[size_t(column)] = std::move(texts);
+    for (QStringList& c : columns) fitLength(c, n);
     endResetModel();
 }
 
-void ListModel::insert(int at, const QString& text) {
+void ListModel::resetAll(std::vector<QStringList> newColumns) {
+    beginResetModel();
+    qsizetype n = 0;
+    for (const QStringList& c : newColumns) n = std::max(n, c.size());
+    newColumns.resize(columns.size());
+    for (QStringList& c : newColumns) fitLength(c, n);
+    columns = std::move(newColumns);
+    endResetModel();
+}
+
+void ListModel::insert(int at, int column, const QString& text) {
     beginInsertRows({}, at, at);
-    rows.insert(at, text);
+    for (size_t c = 0; c < columns.size(); ++c)
+        columns[c].insert(at, int(c) == column ? text : QString());
     endInsertRows();
 }
 
 void ListModel::remove(int at) {
     beginRemoveRows({}, at, at);
-    rows.removeAt(at);
+    for (QStringList& c : columns) c.removeAt(at);
     endRemoveRows();
 }
 
-void ListModel::set(int at, const QString& text) {
-    rows[at] = text;
-    const QModelIndex i = index(at);
+void ListModel::set(int at, int column, const QString& text) {
+    columns[size_t(column)][at] = text;
+    const QModelIndex i = index(at, column);
     emit dataChanged(i, i);
 }
 
@@ -62,7 +95,19 @@ private:
 
 ListBox::ListBox(QWidget* parent, bool sorted)
     : QListView(parent), model_(new ListModel(this)), sorted_(sorted) {
+    setUp();
+}
+
+ListBox::ListBox(QWidget* parent, ListBox* pairedWith)
+    : QListView(parent), model_(pairedWith->model_), sorted_(false) {
+    Q_ASSERT(!pairedWith->Sorted());
+    column_ = model_->addColumn();
+    setUp();
+}
+
+void ListBox::setUp() {
     setModel(model_);
+    setModelColumn(column_);
     setItemDelegate(new RowDelegate(this));
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -83,18 +128,18 @@ bool ListBox::SortsBefore(const QString& a, const QString& b) {
 int ListBox::AddItem(const QString& text, int index) {
     int at;
     if (sorted_) {
-        const auto& r = model_->rows;
+        const auto& r = Items();
         at = int(std::upper_bound(r.begin(), r.end(), text, SortsBefore) - r.begin());
     } else {
         at = (index < 0 || index > ListCount()) ? ListCount() : index;
     }
-    model_->insert(at, text);
+    model_->insert(at, column_, text);
     return at;
 }
 
 void ListBox::AddItems(const QStringList& texts) {
     if (texts.isEmpty()) return;
-    QStringList all = model_->rows;
+    QStringList all = Items();
     all.reserve(all.size() + texts.size());
     if (sorted_) {
         QStringList add = texts;
@@ -103,21 +148,28 @@ void ListBox::AddItems(const QStringList& texts) {
         merged.reserve(all.size() + add.size());
         std::merge(all.begin(), all.end(), add.begin(), add.end(), std::back_inserter(merged),
                    SortsBefore);
-        model_->reset(std::move(merged));
+        model_->resetColumn(column_, std::move(merged));
     } else {
         all += texts;
-        model_->reset(std::move(all));
+        model_->resetColumn(column_, std::move(all));
     }
 }
 
 void ListBox::ReplaceItems(const QStringList& texts) {
     if (!sorted_) {
-        model_->reset(texts);
+        model_->resetColumn(column_, texts);
         return;
     }
     QStringList rows = texts;
     std::stable_sort(rows.begin(), rows.end(), SortsBefore);
-    model_->reset(std::move(rows));
+    model_->resetColumn(column_, std::move(rows));
+}
+
+void ListBox::ReplacePairs(const QStringList& mine, const QStringList& paired) {
+    std::vector<QStringList> columns(model_->columns.size());
+    columns[size_t(column_)] = mine;
+    if (columns.size() > 1) columns[column_ == 0 ? 1 : 0] = paired;
+    model_->resetAll(std::move(columns));
 }
 
 void ListBox::RemoveItem(int index) {
@@ -125,16 +177,16 @@ void ListBox::RemoveItem(int index) {
     model_->remove(index);
 }
 
-void ListBox::Clear() { model_->reset({}); }
+void ListBox::Clear() { model_->resetAll({}); }
 
 QString ListBox::List(int index) const {
     if (index < 0 || index >= ListCount()) return {};
-    return model_->rows.at(index);
+    return Items().at(index);
 }
 
 void ListBox::SetList(int index, const QString& text) {
     if (index < 0 || index >= ListCount()) return;
-    model_->set(index, text);
+    model_->set(index, column_, text);
 }
 
 int ListBox::ListIndex() const {
@@ -147,7 +199,7 @@ void ListBox::SetListIndex(int index) {
         selectionModel()->clearSelection();
         return;
     }
-    const QModelIndex i = model_->index(index);
+    const QModelIndex i = model_->index(index, column_);
     selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect);
 }
 
@@ -159,7 +211,7 @@ int ListBox::TopIndex() const {
 
 void ListBox::SetTopIndex(int index) {
     if (index < 0 || index >= ListCount()) return;
-    scrollTo(model_->index(index), QAbstractItemView::PositionAtTop);
+    scrollTo(model_->index(index, column_), QAbstractItemView::PositionAtTop);
 }
 
 void ListBox::SetHorizontalExtent(int pixels) {

@@ -1,15 +1,21 @@
 // The key side of the main window: key builds of types 1 to 12 and their
-// publication, the combination-ban check as a window procedure, the fixed-pick
-// undo and the deletion of one key row.
+// publication, the combination-ban check as a window procedure, the fixed
+// picks (selection, undo, appending), Min-Max trimming, the key restore,
+// the deletion of one key row and the key save.
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include <optional>
 
+#include "common/keyfile.h"
 #include "common/leadnum.h"
 #include "common/numfmt.h"
 #include "main/form1.h"
+#include "main/keys/keyedit.h"
 #include "main/keys/keyengine.h"
+#include "main/offer/convert.h"
+#include "main/offer/offerimport.h"
 #include "platform/grid.h"
 #include "platform/listbox.h"
 #include "platform/system.h"
@@ -20,6 +26,13 @@ constexpr int kIdColumn = 1;
 constexpr int kOutcomeColumn = 2;
 constexpr int kOddsColumn = 3;
 constexpr int kGroupColumn = 4;
+// The fixed-pick table holds this many fixed picks below its header row.
+constexpr int kFixRows = 1000;
+
+QString KeySaveFailedMessage(const QString& path) {
+    return QStringLiteral("A kulcs mentése nem sikerült!") + QChar(13) + path;
+}
+QString FixTableFullMessage() { return QStringLiteral("Legfeljebb 1000 fix jelölhető ki!"); }
 }  // namespace
 
 void Form1::connectKeySide() {
@@ -31,6 +44,9 @@ void Form1::connectKeySide() {
         {Command27, &Form1::Command27_Click}, {Command28, &Form1::Command28_Click},
         {Command29, &Form1::Command29_Click}, {Command30, &Form1::Command30_Click},
         {Command10, &Form1::Command10_Click}, {Command12, &Form1::Command12_Click},
+        {Command23, &Form1::Command23_Click}, {Command32, &Form1::Command32_Click},
+        {Command36, &Form1::Command36_Click}, {Command22, &Form1::Command22_Click},
+        {Command19, &Form1::Command19_Click},
     };
     for (const auto& [button, procedure] : procedures) connect(button, &QPushButton::clicked, this, procedure);
 }
@@ -106,9 +122,8 @@ void Form1::buildKey(int type) {
     Grid1->SetCol(kOddsColumn);
 
     const keys::KeyResult key = keys::BuildKey(odds, type, GroupCodeById, padder());
-    List1->AddItems(key.rows);
-    List13->AddItems(key.rows);
-    List3->AddItems(key.oddsTexts);
+    List1->ReplacePairs(key.rows, key.oddsTexts);
+    List13->ReplaceItems(key.rows);
     if (!key.rows.isEmpty()) RowText = key.rows.last();
     if (key.limitReached) showCritical(keys::RowLimitMessage());
 
@@ -140,8 +155,8 @@ void Form1::Command10_Click() {
 void Form1::Command12_Click() {
     const int i = List3->ListIndex();
     if (i < 0) return;
+    // The odds list and the key rows share their rows: one removal takes both.
     List3->RemoveItem(i);
-    List1->RemoveItem(i);
     List3->SetListIndex(-1);
     List1->SetListIndex(-1);
     Label10->setText(Digits(List1->ListCount()));
@@ -149,4 +164,150 @@ void Form1::Command12_Click() {
     List6->ReplaceItems(List3->Items());
     Label3->setText(QString());
     SSTab1->SetTab(1);
+}
+
+// ---------------------------------------------------------------------------
+// Key save
+
+void Form1::Command23_Click() {
+    if (List1->ListCount() == 0) return;
+    CommonDialog1.initDir = vplat::AppPath();
+    CommonDialog1.fileName = keyfile::DefaultFileName();
+    CommonDialog1.filter = keyfile::FileFilter();
+    CommonDialog1.filterIndex = 1;
+    CommonDialog1.defaultExt = keyfile::DefaultExtension();
+    CommonDialog1.overwritePrompt = true;
+    if (!CommonDialog1.showSave(this)) return;
+    // A key file is written whole or not at all; an existing file stays as
+    // it was when the writing fails.
+    if (!keyfile::WriteKeyFile(CommonDialog1.fileName, List1->Items()))
+        showCritical(KeySaveFailedMessage(CommonDialog1.fileName));
+}
+
+// ---------------------------------------------------------------------------
+// Min-Max trimming and the key restore
+
+void Form1::Command32_Click() {
+    const double lower = Val(Text1->text());
+    const double upper = Val(Text2->text());
+    if (lower > upper) return;
+    vplat::Hourglass hourglass;
+    const keys::KeyLines kept = keys::TrimByOdds({List1->Items(), List3->Items()}, lower, upper);
+    if (kept.rows.size() != List1->ListCount()) List1->ReplacePairs(kept.rows, kept.odds);
+    Label11->setText(QString::number(List1->ListCount()));
+    List6->ReplaceItems(List3->Items());
+    Label3->setText(QString());
+    Label10->setText(QString());
+    SSTab1->SetTab(1);
+}
+
+void Form1::Command36_Click() {
+    if (List13->ListCount() == 0) return;
+    // Every key row of the snapshot comes back with the odds text of its line.
+    List1->ReplacePairs(List13->Items(), List10->Items().mid(0, List13->ListCount()));
+    Label10->setText(Digits(List1->ListCount()));
+    Label11->setText(QString());
+    List6->ReplaceItems(List3->Items());
+    Label3->setText(QString());
+    SSTab1->SetTab(1);
+    SSTab2->SetTab(0);
+}
+
+// ---------------------------------------------------------------------------
+// Fixed picks
+
+void Form1::Command22_Click() {
+    // Only a row selected across all its data columns can become a fixed pick.
+    if (Grid1->SelStartCol() != kIdColumn || Grid1->SelEndCol() != kGroupColumn) return;
+    Grid1->SetCol(kIdColumn);
+    const int r = Grid1->Row();
+    if (r < 1 || Grid1->Text().isEmpty()) return;
+    const QString key = Grid1->TextMatrix(r, kIdColumn) + QLatin1Char(' ') + Grid1->TextMatrix(r, kOutcomeColumn);
+    const QStringList& offerRows = List5->Items();
+    qsizetype found = -1;
+    for (qsizetype i = 0; i < offerRows.size(); ++i) {
+        if (offer::RowKey(offerRows.at(i)) == key) {
+            found = i;
+            break;
+        }
+    }
+    if (found < 0) return;
+    if (FixCount >= kFixRows) {
+        showCritical(FixTableFullMessage());
+        return;
+    }
+
+    List5->RemoveItem(int(found));
+    ++FixCount;
+    Grid2->SetTextMatrix(FixCount, 0, Digits(FixCount));
+    for (int c = kIdColumn; c <= kGroupColumn; ++c) Grid2->SetTextMatrix(FixCount, c, Grid1->TextMatrix(r, c));
+    Grid2->SetRow(FixCount);
+    Grid2->SetCol(kGroupColumn);
+
+    rebuildOfferTable();
+}
+
+void Form1::rebuildOfferTable() {
+    Grid1->ClearCells(1, offer::kTableRows, 0, kGroupColumn);
+    MarkedCount = 0;
+    OddsMark.fill(0);
+    OddsValues.fill(0.0f);
+    Grid1->SetRows(offer::kTableRows + 1);
+
+    const std::vector<offer::TableRow> rows = offer::RebuildTableRows(List5->Items(), vplat::DecimalSeparator());
+    int n = 0;
+    for (const offer::TableRow& t : rows) {
+        ++n;
+        Grid1->SetTextMatrix(n, 0, Digits(n));
+        Grid1->SetTextMatrix(n, kIdColumn, t.id);
+        Grid1->SetTextMatrix(n, kOutcomeColumn, t.outcome);
+        Grid1->SetTextMatrix(n, kGroupColumn, t.group);
+        Grid1->SetTextMatrix(n, kOddsColumn, t.odds);
+        OddsValues[size_t(n)] = t.value;
+    }
+    Grid1->SetRows(n + 1);
+    OfferRowCount = n + 1;
+    Label1->setText(Digits(List5->ListCount()));
+
+    // Marks kept by row number would name other offers now: none is left.
+    Command9_Click();
+
+    // The selection shrinks to the event-id cell, so a second press needs a
+    // new whole-row selection.
+    if (n > 0) Grid1->SetRow(n);
+    Grid1->SetCol(kIdColumn);
+    Grid1->Select(Grid1->Row(), kIdColumn, Grid1->Row(), kIdColumn);
+    Grid1->setFocus();
+}
+
+void Form1::Command19_Click() {
+    if (FixCount == 0) return;
+    if (List1->ListCount() == 0) return;
+    List8->Clear();
+    List9->Clear();
+
+    std::vector<keys::FixedPick> fixed;
+    fixed.reserve(size_t(FixCount));
+    for (int j = 1; j <= FixCount; ++j)
+        fixed.push_back({Grid2->TextMatrix(j, kIdColumn), Grid2->TextMatrix(j, kOutcomeColumn),
+                         Grid2->TextMatrix(j, kOddsColumn)});
+    Grid2->SetRow(FixCount);
+    Grid2->SetCol(kOddsColumn);
+
+    const keys::KeyLines extended =
+        keys::AppendFixedPicks({List1->Items(), List3->Items()}, fixed, GroupCodeById, padder());
+    // A key is never lost to the fixed picks: when every row would clash,
+    // the key and its snapshots stay.
+    if (extended.rows.isEmpty()) {
+        showCritical(keys::AllRowsClashMessage());
+        return;
+    }
+    List8->ReplaceItems(extended.rows);
+    List9->ReplaceItems(extended.odds);
+    RowText = extended.rows.last();
+    List1->ReplacePairs(extended.rows, extended.odds);
+    List13->ReplaceItems(extended.rows);
+    List11->Clear();
+    List12->Clear();
+    PublishKey();
 }

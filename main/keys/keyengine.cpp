@@ -230,19 +230,6 @@ private:
 
 }  // namespace
 
-QString MakePick(QStringView eventId, QStringView outcome) {
-    QString pick;
-    pick.reserve(eventId.size() + 3);
-    pick += eventId;
-    if (outcome.size() >= 2) {
-        pick += outcome.right(2);
-    } else {
-        pick += QString(2 - outcome.size(), u' ');
-        pick += outcome;
-    }
-    pick += u'*';
-    return pick;
-}
 
 QString FormatOdds(float product) { return FormatSingle(product, kOddsPattern); }
 

@@ -15,6 +15,8 @@
 #include <span>
 #include <vector>
 
+#include "common/keyfile.h"
+
 namespace keys {
 
 // --- Limits and messages ---------------------------------------------------
@@ -61,14 +63,9 @@ using GroupCodeTable = std::span<const QString>;
 
 // --- Picks and rows ----------------------------------------------------------
 
-// A pick: the event id, the outcome code right-aligned in two characters
-// (a longer code keeps its last two characters, an empty one gives two
-// blanks) and "*". Eight characters for a five-character event id.
-QString MakePick(QStringView eventId, QStringView outcome);
-
-// The number of picks of a key row: (length + 1) \ 8, so a last pick
-// without its "*" still counts.
-inline int PickCount(QStringView row) { return int((row.size() + 1) / 8); }
+// The pick layout and the pick count of the key file.
+using keyfile::MakePick;
+using keyfile::PickCount;
 
 // One more odds in a product: formed in double precision, kept in single.
 inline float MultiplyOdds(float product, double odds) {

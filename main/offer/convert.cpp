@@ -91,6 +91,21 @@ int GroupOptionAfter(QStringView groupText) {
     return int(Val(groupText)) + 1;
 }
 
+namespace {
+TableRow MakeTableRow(const QString& row, QStringView decimalSeparator) {
+    TableRow t;
+    t.id = row.left(5);
+    const double id = Val(t.id);
+    t.eventId = id >= 0 && id <= kMaxEventId ? int(id) : 0;
+    t.outcome = TrimBlanks(QStringView(row).mid(5, 3));
+    const QString w = WithDecimalPoint(row);
+    t.group = w.right(2);
+    t.odds = TrimBlanks(QStringView(w).left(w.size() - 3).right(5));
+    t.value = RegionalSingle(t.odds, decimalSeparator).value_or(0.0f);
+    return t;
+}
+}  // namespace
+
 ConvertResult ConvertOffer(const QStringList& offer, QStringView decimalSeparator) {
     ConvertResult result;
     result.offer = CleanOfferList(offer);
@@ -109,17 +124,21 @@ ConvertResult ConvertOffer(const QStringList& offer, QStringView decimalSeparato
             result.message = ConvertLongIdMessage(row);
             return result;
         }
-        TableRow t;
-        t.id = row.left(5);
-        t.eventId = int(Val(t.id));
-        t.outcome = TrimBlanks(QStringView(row).mid(5, 3));
-        const QString w = WithDecimalPoint(row);
-        t.group = w.right(2);
-        t.odds = TrimBlanks(QStringView(w).left(w.size() - 3).right(5));
-        t.value = RegionalSingle(t.odds, decimalSeparator).value_or(0.0f);
-        result.rows.push_back(std::move(t));
+        result.rows.push_back(MakeTableRow(row, decimalSeparator));
     }
     return result;
+}
+
+std::vector<TableRow> RebuildTableRows(const QStringList& offer, QStringView decimalSeparator) {
+    std::vector<TableRow> rows;
+    rows.reserve(size_t(std::min<qsizetype>(offer.size(), kTableRows)));
+    for (const QString& row : offer) {
+        if (row.size() >= 6 && row.at(5) == u'-') continue;
+        if (row.size() < kMinTableRowLength) continue;
+        if (int(rows.size()) == kTableRows) break;
+        rows.push_back(MakeTableRow(row, decimalSeparator));
+    }
+    return rows;
 }
 
 }  // namespace offer

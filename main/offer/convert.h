@@ -78,4 +78,14 @@ int GroupOptionAfter(QStringView groupText);
 // rows built until then are kept.
 ConvertResult ConvertOffer(const QStringList& offer, QStringView decimalSeparator);
 
+// The offer table built anew from an offer list as it stands, after a row
+// has become a fixed pick: rows whose sixth character is "-" and rows too
+// short to hold the fields are left out; every other row is shown, also one
+// whose first five characters are no event id (its event id counts as 0 and
+// its odds value is 0 when its odds are no number). Nothing is cleaned and
+// nothing stops the building; rows beyond the table's capacity are left out.
+// The event ids of the rows name no ban groups here: the groups stay those
+// of the last Convert.
+std::vector<TableRow> RebuildTableRows(const QStringList& offer, QStringView decimalSeparator);
+
 }  // namespace offer

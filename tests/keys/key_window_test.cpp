@@ -53,8 +53,7 @@ protected:
 
 TEST_F(KeyWindow, MissingOrTooFewMarksChangeNothing) {
     convertNumbered(4, [](int i) { return i + 1; });
-    form.List1->AddItem(QStringLiteral("earlier key"));
-    form.List3->AddItem(QStringLiteral("      1.00"));
+    form.List1->ReplacePairs({QStringLiteral("earlier key")}, {QStringLiteral("      1.00")});
 
     form.Command8->click();  // type 3 without a mark
     mark({1, 2, 3});
@@ -222,14 +221,13 @@ TEST_F(KeyWindow, DeletingAKeyRowKeepsTheSnapshots) {
     EXPECT_EQ(form.List1->ListIndex(), -1);
 }
 
-TEST_F(KeyWindow, DeletingTheOnlyKeyRowAndRowsOutOfStep) {
+TEST_F(KeyWindow, DeletingTheLastKeyRows) {
     convertNumbered(2, [](int i) { return i + 1; });
     form.Command33->click();
     form.Command24->click();  // two rows
-    form.List1->RemoveItem(1);  // the lists out of step
     form.List3->SetListIndex(1);
     form.Command12->click();
-    EXPECT_EQ(form.List1->ListCount(), 1);
+    EXPECT_EQ(form.List1->Items(), QStringList{QStringLiteral("10000 H*")});
     EXPECT_EQ(form.List3->ListCount(), 1);
     form.List3->SetListIndex(0);
     form.Command12->click();

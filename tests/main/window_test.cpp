@@ -77,17 +77,15 @@ TEST_F(MainWindow, ClosingFromTheTitleBarEndsTheProgramLikeKilep) {
 }
 
 TEST_F(MainWindow, ClickOnEmptyOddsListKeepsThePage) {
-    form.List1->AddItems(rows("key", 3));
     form.List3_Click();
     EXPECT_EQ(form.SSTab1->Tab(), 0);
 }
 
 TEST_F(MainWindow, ClickOnAnOddsShowsAndSelectsItsKeyRow) {
-    form.List1->AddItems(rows("key", 200));
-    form.List3->AddItems(rows("odds", 200));
+    form.List1->ReplacePairs(rows("key", 200), rows("odds", 200));
     form.SSTab2->SetTab(0);
     QCoreApplication::processEvents();
-    const QRect r = form.List3->visualRect(form.List3->model()->index(4, 0));
+    const QRect r = form.List3->visualRect(form.List3->model()->index(4, form.List3->modelColumn()));
     QTest::mouseClick(form.List3->viewport(), Qt::LeftButton, {}, r.center());
     ASSERT_EQ(form.List3->ListIndex(), 4);
     EXPECT_EQ(form.SSTab1->Tab(), 1);
@@ -100,15 +98,34 @@ TEST_F(MainWindow, ClickOnAnOddsShowsAndSelectsItsKeyRow) {
     EXPECT_EQ(form.List1->TopIndex(), 150);
 }
 
-TEST_F(MainWindow, ClickOnAnOddsBeyondTheKeyRowsShowsTheKeyPageOnly) {
-    form.List1->AddItems(rows("key", 2));
-    form.List1->SetListIndex(1);
-    form.List3->AddItems(rows("odds", 5));
-    form.List3->SetListIndex(3);
+TEST_F(MainWindow, KeyRowsAndOddsListAreOnePairOfLists) {
+    form.List1->ReplacePairs(rows("key", 3), rows("odds", 3));
+    form.List3->SetListIndex(1);
+    form.List3->RemoveItem(1);
+    EXPECT_EQ(form.List1->Items(), (QStringList{"key 0", "key 2"}));
+    EXPECT_EQ(form.List3->Items(), (QStringList{"odds 0", "odds 2"}));
+
+    // A row added to one list gives the other an empty line in its place.
+    form.List1->AddItem(QStringLiteral("key 3"));
+    EXPECT_EQ(form.List3->Items(), (QStringList{"odds 0", "odds 2", QString()}));
+    form.List3->SetList(2, QStringLiteral("odds 3"));
+    EXPECT_EQ(form.List1->List(2), QStringLiteral("key 3"));
+
+    // Odds texts for fewer rows leave the rest of the key rows without one;
+    // emptying either list empties both.
+    form.List1->ReplacePairs(rows("key", 4), rows("odds", 2));
+    EXPECT_EQ(form.List3->Items(), (QStringList{"odds 0", "odds 1", QString(), QString()}));
+    form.List3->Clear();
+    EXPECT_EQ(form.List1->ListCount(), 0);
+
+    // Each list keeps a selection of its own.
+    form.List1->ReplacePairs(rows("key", 3), rows("odds", 3));
+    form.List1->SetListIndex(0);
+    form.List3->SetListIndex(2);
+    EXPECT_EQ(form.List1->ListIndex(), 0);
+    EXPECT_EQ(form.List3->ListIndex(), 2);
     form.List3_Click();
-    EXPECT_EQ(form.SSTab1->Tab(), 1);
-    EXPECT_EQ(form.List1->ListIndex(), 1);
-    EXPECT_EQ(form.List1->ListCount(), 2);
+    EXPECT_EQ(form.List1->ListIndex(), 2);
 }
 
 TEST_F(MainWindow, KeyPageCountsTheKeyRows) {

@@ -82,9 +82,8 @@ protected:
 
     // State that an import or Convert must clear: marks, tables, key.
     void markAndFill() {
-        form.List1->AddItems({"key row"});
+        form.List1->ReplacePairs({"key row"}, {"      2.00"});
         form.List13->AddItems({"key row"});
-        form.List3->AddItems({"      2.00"});
         form.Grid1->SetTextMatrix(2, 3, QStringLiteral("1.50"));
         form.Grid1->SetCellPicture(2, 3, QPixmap(folder.file(QStringLiteral("XX.BMP"))));
         form.Grid2->SetTextMatrix(1, 1, QStringLiteral("12345"));

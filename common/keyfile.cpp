@@ -1,0 +1,109 @@
+#include "common/keyfile.h"
+
+#include "common/textfile.h"
+
+namespace keyfile {
+
+QString MakePick(QStringView eventId, QStringView outcome) {
+    QString pick;
+    pick.reserve(eventId.size() + 3);
+    pick += eventId;
+    if (outcome.size() >= 2) {
+        pick += outcome.right(2);
+    } else {
+        pick += QString(2 - outcome.size(), u' ');
+        pick += outcome;
+    }
+    pick += kPickEnd;
+    return pick;
+}
+
+QStringView PickAt(QStringView row, int k) {
+    if (k < 1) return {};
+    const qsizetype from = qsizetype(k - 1) * kPickLength;
+    if (from >= row.size()) return {};
+    return row.mid(from, kPickLength);
+}
+
+namespace {
+
+bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool IsOutcomeLetter(QChar c) { return c == u'H' || c == u'D' || c == u'V'; }
+
+bool IsOutcomeCode(QChar first, QChar second, Outcomes outcomes) {
+    if (first == u' ' && IsOutcomeLetter(second)) return true;
+    return outcomes == Outcomes::LettersOrDigits && IsDigit(first) && IsDigit(second);
+}
+
+}  // namespace
+
+RowCheck CheckRow(QStringView row, Outcomes outcomes) {
+    const int picks = PickCount(row);
+    for (int k = 1; k <= picks; ++k) {
+        const QStringView p = PickAt(row, k);
+        const bool last = k == picks;
+        if (p.size() < kPickLength - (last ? 1 : 0)) return {PickFault::NotEightCharacters, k};
+        for (int i = 0; i < kEventIdLength; ++i)
+            if (!IsDigit(p[i])) return {PickFault::BadEventId, k};
+        if (!IsOutcomeCode(p[5], p[6], outcomes)) return {PickFault::BadOutcome, k};
+        if (p.size() == kPickLength && p[7] != kPickEnd) return {PickFault::MissingEnd, k};
+    }
+    // Characters after the last counted pick: a rest too short to be a pick.
+    if (row.size() > qsizetype(picks) * kPickLength) return {PickFault::NotEightCharacters, picks + 1};
+    return {};
+}
+
+QString KeptText(QStringView line) {
+    QString kept;
+    kept.reserve(line.size() + line.size() / 4);
+    for (const QChar c : line) {
+        if (IsDigit(c)) {
+            kept += c;
+        } else if (IsOutcomeLetter(c)) {
+            kept += u' ';
+            kept += c;
+        }
+    }
+    return kept;
+}
+
+QString NormaliseRow(QStringView line) {
+    const QString kept = KeptText(line);
+    constexpr int kGroup = kPickLength - 1;
+    const qsizetype groups = (kept.size() + 1) / kGroup;
+    QString row;
+    row.reserve(groups * kPickLength);
+    for (qsizetype j = 0; j < groups; ++j) {
+        row += QStringView(kept).mid(j * kGroup, kGroup);
+        row += kPickEnd;
+    }
+    return row;
+}
+
+QStringList SplitAtCarriageReturns(QStringView text) {
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != u'\r') continue;
+        lines.append(text.mid(start, i - start).toString());
+        if (i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+        start = i + 1;
+    }
+    if (start < text.size()) lines.append(text.mid(start).toString());
+    return lines;
+}
+
+QByteArray KeyFileBytes(const QStringList& rows) {
+    QByteArray bytes;
+    for (const QString& row : rows) {
+        bytes += ToCp1250(row);
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+bool WriteKeyFile(const QString& path, const QStringList& rows, QString* error) {
+    return WriteLines(path, rows, error);
+}
+
+}  // namespace keyfile

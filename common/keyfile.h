@@ -1,0 +1,101 @@
+// The key file: the one file all three programs share. The main program
+// writes it, the filtering program reads, filters and writes it, the printing
+// program reads it. Code page 1250, one key row per line, every line (the
+// last too) ending in CR LF, no header and no trailer.
+//
+// A key row is its picks one after another. A pick is eight characters:
+//
+//   1-5  the event id, five digits with its leading zeros
+//   6-7  the outcome code right-aligned: " H", " D", " V", or two digits
+//   8    "*"
+//
+// The number of picks of a row is (length + 1) \ 8, so a row that lacks only
+// its last "*" counts as many picks as the whole row.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+namespace keyfile {
+
+inline constexpr int kPickLength = 8;
+inline constexpr int kEventIdLength = 5;
+inline constexpr QChar kPickEnd = u'*';
+
+// What the save dialogs of the programs propose.
+inline QString DefaultFileName() { return QStringLiteral("vkulcs.txt"); }
+inline QString FileFilter() { return QStringLiteral("Minden(*.*)|*.*|Text(*.txt)|*.txt"); }
+inline QString DefaultExtension() { return QStringLiteral("txt"); }
+
+// A pick: the event id, the outcome code right-aligned in two characters (a
+// longer code keeps its last two characters, an empty one gives two blanks)
+// and "*". Eight characters for a five-character event id.
+QString MakePick(QStringView eventId, QStringView outcome);
+
+// The number of picks of a row: (length + 1) \ 8.
+inline int PickCount(QStringView row) { return int((row.size() + 1) / kPickLength); }
+
+// Pick k of a row (k from 1): the eight characters from 8 * (k - 1), fewer
+// where the row ends earlier; empty for a k outside the row.
+QStringView PickAt(QStringView row, int k);
+
+// --- Checking picks -----------------------------------------------------------
+
+// The outcome codes a reader accepts.
+enum class Outcomes {
+    Letters,          // " H", " D", " V" (upper case only)
+    LettersOrDigits,  // those, or two digits
+};
+
+enum class PickFault {
+    None,
+    NotEightCharacters,  // a pick cut short (the last may lack only its "*")
+    BadEventId,          // characters 1-5 are not five digits
+    BadOutcome,          // characters 6-7 are not an accepted outcome code
+    MissingEnd,          // character 8 is not "*"
+};
+
+struct RowCheck {
+    PickFault fault = PickFault::None;
+    int pick = 0;  // the first pick at fault (from 1); 0 when the row is whole
+    bool ok() const { return fault == PickFault::None; }
+};
+
+// Checks every pick of a row. A row is whole when its length is a multiple
+// of eight (or one less: the last "*" missing) and each pick has five
+// digits, an accepted outcome code and "*". An empty row has no pick and is
+// whole; the readers decide whether they take it.
+RowCheck CheckRow(QStringView row, Outcomes outcomes);
+
+// --- Normalising foreign rows ----------------------------------------------------
+
+// The characters a row keeps when it is brought into the pick layout: every
+// digit, and each upper-case "H", "D" or "V" with a blank put before it;
+// everything else (blanks, "*", other letters, punctuation) is dropped.
+QString KeptText(QStringView line);
+
+// The kept text cut into groups of seven characters ((length + 1) \ 7 of
+// them, so a rest of six still makes a short group and a rest of one to five
+// is dropped), each followed by "*".
+QString NormaliseRow(QStringView line);
+
+// --- Reading and writing ---------------------------------------------------------
+
+// The text of a key file split into lines the way the printing program reads
+// them: a line ends at CR or at CR LF; an LF alone ends nothing and stays in
+// the line. A line end at the very end makes no extra line.
+QStringList SplitAtCarriageReturns(QStringView text);
+
+// The bytes of a key file of these rows: code page 1250, each row followed by
+// CR LF.
+QByteArray KeyFileBytes(const QStringList& rows);
+
+// Writes a key file. The rows go to a temporary file beside it, which takes
+// the file's place only when everything was written, so a failed save
+// leaves an existing file whole. On failure returns false and, when `error`
+// is given, stores a short reason there.
+bool WriteKeyFile(const QString& path, const QStringList& rows, QString* error = nullptr);
+
+}  // namespace keyfile
