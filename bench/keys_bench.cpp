@@ -35,14 +35,14 @@ struct Marks {
 
 // The key lists of the main window that a build fills.
 struct KeyLists {
-    vplat::ListBox List1, List13, List3, List10;
+    vplat::ListBox List1, List13, List10;
+    vplat::ListBox List3{nullptr, &List1};  // shares the rows of List1
     vplat::ListBox List6{nullptr, true};
 
     void publish(const keys::KeyResult& key) {
-        for (vplat::ListBox* l : {&List1, &List13, &List3, &List10, &List6}) l->Clear();
-        List1.AddItems(key.rows);
+        for (vplat::ListBox* l : {&List1, &List13, &List10, &List6}) l->Clear();
+        List1.ReplacePairs(key.rows, key.oddsTexts);
         List13.AddItems(key.rows);
-        List3.AddItems(key.oddsTexts);
         List10.AddItems(key.oddsTexts);
         List6.AddItems(key.oddsTexts);
     }

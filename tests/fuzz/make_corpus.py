@@ -246,6 +246,25 @@ def keys_seeds():
     write(t, "type7_odd_groups", keys_seed(7, 16, 90, entries))
 
 
+# --- Key files ---------------------------------------------------------------------
+
+def keyfile_seeds():
+    t = "keyfile"
+    type3 = ["10001 H*10002 D*10003 V*", "10001 H*10002 D*10004 H*", "10001 H*10003 V*10004 H*"]
+    write(t, "type3", cp1250(CRLF.join(type3) + CRLF))
+    write(t, "no_last_line_end", cp1250(CRLF.join(type3)))
+    write(t, "two_digit_codes", cp1250("1234510*5432102*" + CRLF))
+    write(t, "last_star_missing", cp1250("12345 H*23456 D" + CRLF + "30000 H*23456 VX" + CRLF))
+    write(t, "lower_case", cp1250("12345 h*23456 D*" + CRLF))
+    write(t, "foreign", cp1250("Kulcs: 12345-H, 23456-D" + CRLF + "12345 H 23456 D" + CRLF + CRLF +
+                               "\t" + CRLF + "12345 1*54321 2*" + CRLF))
+    write(t, "lf_only", cp1250("12345 H*\n23456 D*\n"))
+    write(t, "quoted", cp1250('"12345 H*,23456 D*"' + CRLF + "12345 H*,23456 D*" + CRLF))
+    write(t, "accents", cp1250("őű 12345 V*ÁÉ" + CRLF))
+    fixed = ["10001 H*10002 D*20001 H*2000210*", "10001 H*10004 V*20001 H*2000210*"]
+    write(t, "fixed_picks", cp1250(CRLF.join(fixed) + CRLF))
+
+
 def main():
     if os.path.isdir(CORPUS):
         shutil.rmtree(CORPUS)
@@ -254,6 +273,7 @@ def main():
     numbers_seeds()
     textfile_seeds()
     keys_seeds()
+    keyfile_seeds()
 
 
 if __name__ == "__main__":

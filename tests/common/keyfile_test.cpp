@@ -1,0 +1,147 @@
+#include "common/keyfile.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "common/textfile.h"
+
+using namespace keyfile;
+
+namespace {
+
+QByteArray ReadRaw(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll();
+}
+
+TEST(KeyFilePicks, PickLayout) {
+    struct Case {
+        const char* id;
+        const char* outcome;
+        const char* pick;
+    } cases[] = {
+        {"12345", "H", "12345 H*"},   // one letter: a blank before it
+        {"00077", "D", "00077 D*"},   // leading zeros kept
+        {"12345", "10", "1234510*"},  // two characters unchanged
+        {"12345", "1X2", "12345X2*"}, // a longer code keeps its last two
+        {"12345", "", "12345  *"},    // no code: two blanks
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MakePick(QString::fromLatin1(c.id), QString::fromLatin1(c.outcome)), QLatin1String(c.pick)) << c.id << c.outcome;
+}
+
+TEST(KeyFilePicks, PickCountAndPickPositions) {
+    // 16 characters are two picks, 15 (the last "*" missing) too, 14 one.
+    EXPECT_EQ(PickCount(u"12345 H*23456 D*"), 2);
+    EXPECT_EQ(PickCount(u"12345 H*23456 D"), 2);
+    EXPECT_EQ(PickCount(u"12345 H*23456 "), 1);
+    EXPECT_EQ(PickCount(u""), 0);
+    EXPECT_EQ(PickCount(u"1234567"), 1);
+
+    const QString row = QStringLiteral("12345 H*23456 D*3456");
+    EXPECT_EQ(PickAt(row, 1), QLatin1String("12345 H*"));
+    EXPECT_EQ(PickAt(row, 2), QLatin1String("23456 D*"));
+    EXPECT_EQ(PickAt(row, 3), QLatin1String("3456"));
+    EXPECT_TRUE(PickAt(row, 4).isEmpty());
+    EXPECT_TRUE(PickAt(row, 0).isEmpty());
+}
+
+TEST(KeyFilePicks, RowCheckFindsTheFirstBadPick) {
+    struct Case {
+        const char16_t* row;
+        Outcomes outcomes;
+        PickFault fault;
+        int pick;
+    } cases[] = {
+        {u"12345 H*23456 D*34567 V*", Outcomes::Letters, PickFault::None, 0},
+        {u"12345 H*23456 D", Outcomes::Letters, PickFault::None, 0},  // last "*" missing
+        {u"", Outcomes::Letters, PickFault::None, 0},
+        {u"12345 h*", Outcomes::Letters, PickFault::BadOutcome, 1},   // upper case only
+        {u"30000 H*23456 VX", Outcomes::Letters, PickFault::MissingEnd, 2},
+        {u"12345 H*2345 D*", Outcomes::Letters, PickFault::BadEventId, 2},
+        {u"12345 X*", Outcomes::Letters, PickFault::BadOutcome, 1},
+        {u"1234510*", Outcomes::Letters, PickFault::BadOutcome, 1},
+        {u"1234510*5432102*", Outcomes::LettersOrDigits, PickFault::None, 0},
+        {u"12345 1*", Outcomes::LettersOrDigits, PickFault::BadOutcome, 1},  // one digit after a blank
+        {u"12345H *", Outcomes::LettersOrDigits, PickFault::BadOutcome, 1},
+        {u"12345 H*23456", Outcomes::Letters, PickFault::NotEightCharacters, 2},
+        {u"12345 H*23", Outcomes::Letters, PickFault::NotEightCharacters, 2},
+        {u"12345", Outcomes::Letters, PickFault::NotEightCharacters, 1},
+        {u"1234A H*", Outcomes::Letters, PickFault::BadEventId, 1},
+        {u"12345 H 23456 D*", Outcomes::Letters, PickFault::MissingEnd, 1},
+    };
+    for (const Case& c : cases) {
+        const RowCheck check = CheckRow(c.row, c.outcomes);
+        EXPECT_EQ(check.fault, c.fault) << QString::fromUtf16(c.row).toStdString();
+        EXPECT_EQ(check.pick, c.pick) << QString::fromUtf16(c.row).toStdString();
+        EXPECT_EQ(check.ok(), c.fault == PickFault::None);
+    }
+}
+
+TEST(KeyFileNormalising, KeepsDigitsAndOutcomeLettersInGroupsOfSeven) {
+    struct Case {
+        const char16_t* line;
+        const char16_t* row;
+    } cases[] = {
+        {u"12345 H*23456 D*", u"12345 H*23456 D*"},        // standard picks pass unchanged
+        {u"12345 H 23456 D", u"12345 H*23456 D*"},         // blanks instead of "*"
+        {u"Kulcs: 12345-H, 23456-D", u"12345 H*23456 D*"}, // other characters dropped
+        {u"1234510*5432102*", u"1234510*5432102*"},        // two-digit codes
+        {u"12345 h*", u""},                                // lower case dropped: five digits, no group
+        {u"12345 1*54321 2*", u"1234515*"},                // one-digit codes: a rest of five dropped
+        {u"12345 H*234567", u"12345 H*234567*"},           // a rest of six makes a short group
+        {u"12345 H*23456", u"12345 H*"},
+        {u"", u""},
+        {u"\t\t", u""},
+        {u"őű ÁÉ 12345 V", u"12345 V*"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NormaliseRow(c.line), QString::fromUtf16(c.row)) << QString::fromUtf16(c.line).toStdString();
+    EXPECT_EQ(KeptText(u"a1H-2v"), QStringLiteral("1 H2"));
+}
+
+TEST(KeyFileReading, LinesEndAtCarriageReturnsOnly) {
+    EXPECT_EQ(SplitAtCarriageReturns(u"a\r\nb\rc"), (QStringList{"a", "b", "c"}));
+    EXPECT_EQ(SplitAtCarriageReturns(u"a\nb\r\n"), QStringList{QStringLiteral("a\nb")});
+    EXPECT_EQ(SplitAtCarriageReturns(u"\r\n\r\nx"), (QStringList{"", "", "x"}));
+    EXPECT_TRUE(SplitAtCarriageReturns(u"").isEmpty());
+}
+
+TEST(KeyFileWriting, ThreeRowsOfThreePicksAre78Bytes) {
+    QTemporaryDir dir;
+    const QStringList rows = {"10001 H*10002 D*10003 V*", "10001 H*10002 D*10004 H*",
+                              "10001 H*10003 V*1000410*"};
+    const QString path = dir.filePath(QStringLiteral("vkulcs.txt"));
+    ASSERT_TRUE(WriteKeyFile(path, rows));
+    const QByteArray bytes = ReadRaw(path);
+    EXPECT_EQ(bytes.size(), 78);
+    EXPECT_EQ(bytes, QByteArray("10001 H*10002 D*10003 V*\r\n10001 H*10002 D*10004 H*\r\n"
+                                "10001 H*10003 V*1000410*\r\n"));
+    EXPECT_EQ(bytes, KeyFileBytes(rows));
+    EXPECT_EQ(*ReadLines(path), rows);
+}
+
+TEST(KeyFileWriting, EmptyKeyIsAnEmptyFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("k.txt"));
+    ASSERT_TRUE(WriteKeyFile(path, {}));
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_TRUE(ReadRaw(path).isEmpty());
+}
+
+TEST(KeyFileWriting, AFailedWriteLeavesTheOldFileWhole) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("vkulcs.txt"));
+    ASSERT_TRUE(WriteKeyFile(path, {"10001 H*"}));
+    // A folder the file cannot be written into: the path names a folder.
+    QString error;
+    EXPECT_FALSE(WriteKeyFile(dir.path(), {"10002 D*"}, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(WriteKeyFile(dir.filePath(QStringLiteral("missing/k.txt")), {"10002 D*"}));
+    EXPECT_EQ(ReadRaw(path), QByteArray("10001 H*\r\n"));
+}
+
+}  // namespace
