@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 
 #include "main/form1.h"
+#include "platform/filedialog.h"
 #include "platform/grid.h"
 #include "platform/listbox.h"
 #include "platform/msgbox.h"
@@ -86,6 +89,38 @@ TEST(Session, EveryActionEndsWithTheProgramIdle) {
     form.Command12->click();
     EXPECT_EQ(form.List3->ListCount(), rows - 1);
     EXPECT_IDLE("key row deletion");
+
+    // Trimmed by the odds bounds, then restored whole.
+    form.Text1->setText(QStringLiteral("3.6"));
+    form.Text2->setText(QStringLiteral("4"));
+    form.Command32->click();
+    EXPECT_GT(form.List1->ListCount(), 0);
+    EXPECT_LT(form.List1->ListCount(), rows - 1);
+    EXPECT_IDLE("Min-Max trimming");
+    form.Command36->click();
+    EXPECT_EQ(form.List1->ListCount(), rows);
+    EXPECT_IDLE("key restore");
+
+    // The key saved through the dialog.
+    vplat::FileDialogScript::setNextFile(folder.file(QStringLiteral("vkulcs.txt")));
+    form.Command23->click();
+    ASSERT_TRUE(QFile::exists(folder.file(QStringLiteral("vkulcs.txt"))));
+    EXPECT_EQ(QFile(folder.file(QStringLiteral("vkulcs.txt"))).size(), qint64(rows) * 26);
+    EXPECT_IDLE("key save");
+
+    // The last offer becomes a fixed pick and is appended to a new key.
+    form.Grid1->ClickCell(form.OfferRowCount - 1, 0);
+    form.Command22->click();
+    EXPECT_EQ(form.FixCount, 1);
+    EXPECT_EQ(form.OfferRowCount, 13 * 12);
+    EXPECT_IDLE("fixed-pick selection");
+    for (int r : {1, 13, 25}) form.Grid1->ClickCell(r, 3);
+    form.Command24->click();
+    ASSERT_EQ(form.List1->ListCount(), 3);
+    form.Command19->click();
+    ASSERT_EQ(form.List1->ListCount(), 3);
+    EXPECT_TRUE(form.List1->List(2).endsWith(QStringLiteral("11211 H*")));
+    EXPECT_IDLE("fixed picks appended");
 
     for (int page : {0, 1, 0}) {
         form.SSTab1->SetTab(page);
