@@ -32,9 +32,11 @@ bool SaveBytes(const QString& path, const QByteArray& bytes, QString* error)
         file.cancelWriting();
         return false;
     };
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so that a short write (a disk that fills up midway) shows
+    // at once; a buffered file may pass it over when it flushes.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return fail(QStringLiteral("cannot open %1: %2").arg(path, file.errorString()));
-    if (file.write(bytes) != bytes.size())
+    if (file.write(bytes) != bytes.size() || file.size() != bytes.size())
         return fail(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
     if (!file.commit()) {
         // commit() has already thrown the temporary file away.

@@ -6,9 +6,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <vector>
+
+#include "tests/support/filesizelimit.h"
 
 namespace {
 
@@ -179,52 +179,37 @@ TEST(WriteLines, FailsOnAFolderAndLeavesItAlone)
               QStringList({"mappa"}));
 }
 
-// Lowers the process's file size limit so that writes beyond it fail (as on a
-// full disk), and restores it on leaving.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        m_ok = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_savedHandler);
-    }
-    bool ok() const { return m_ok; }
-
-private:
-    rlimit m_saved {};
-    void (*m_savedHandler)(int) = nullptr;
-    bool m_ok = false;
-};
-
 TEST(WriteLines, FailedSaveLeavesTheOldFileWhole)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("bealltf.txt"));
-    const QByteArray old("10,20,30\r\n");
-    WriteRaw(path, old);
+    // A disk that fills up at once, and one that takes the first bytes of a
+    // short file and then no more (a short write, not an error, at first).
+    struct Case {
+        rlim_t limit;
+        QStringList lines;
+    } cases[] = {
+        {4096, QStringList(2000, QString(100, u'x'))},
+        {2, QStringList({" 2 ", " 3 "})},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("bealltf.txt"));
+        const QByteArray old("10,20,30\r\n");
+        WriteRaw(path, old);
 
-    const QStringList big(2000, QString(100, u'x'));
-    QString error;
-    bool saved = true;
-    {
-        FileSizeLimit limit(4096);
-        ASSERT_TRUE(limit.ok());
-        saved = WriteLines(path, big, &error);
+        QString error;
+        bool saved = true;
+        {
+            FileSizeLimit limit(c.limit);
+            ASSERT_TRUE(limit.ok());
+            saved = WriteLines(path, c.lines, &error);
+        }
+        EXPECT_FALSE(saved) << c.limit;
+        EXPECT_FALSE(error.isEmpty()) << c.limit;
+        EXPECT_EQ(ReadRaw(path), old) << c.limit;
+        // No temporary file is left beside it.
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"bealltf.txt"}));
     }
-    EXPECT_FALSE(saved);
-    EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(ReadRaw(path), old);
-    // No temporary file is left beside it.
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"bealltf.txt"}));
 }
 
 TEST(WriteText, WritesTheTextAsItIs)
