@@ -210,3 +210,11 @@ QString Digits(long long v)
 {
     return QString::number(v);
 }
+
+QString GeneralText(float v) {
+    QString s = SignText(v);
+    if (s.startsWith(u' ')) s.remove(0, 1);
+    if (s.startsWith(u'.')) s.prepend(u'0');
+    else if (s.startsWith(QLatin1String("-."))) s.insert(1, u'0');
+    return s;
+}

@@ -45,5 +45,10 @@ QString FormatSingle(float value, QStringView pattern);
 QString SignText(float v);
 QString SignText(double v);
 
+// A single-precision number in its general form: as SignText, but without
+// the sign position and with a zero before the point of a fraction: 3.75 is
+// "3.75", 0 is "0", 0.5 is "0.5", -0.25 is "-0.25".
+QString GeneralText(float v);
+
 // Plain decimal digits without a leading blank: 42 is "42", -3 is "-3".
 QString Digits(long long v);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QCursor>
+#include <QSet>
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -164,6 +165,14 @@ public:
     void Command36_Click();  // "G. kulcs vissza": the key back from its snapshots
     void Command22_Click();  // "Fix kijelölés": the selected offer row becomes a fixed pick
     void Command19_Click();  // "Fixek hozzáadása": append the fixed picks to every key row
+
+    // --- Key evaluation and the results file ---
+    // The result picks of the last evaluation: one per result-marked offer
+    // row and one per fixed pick, seven characters each.
+    QSet<QString> ResultTips;
+    void Command21_Click();  // "Eredményt megadva ": the winning rows of the key
+    void Command34_Click();  // "EM.": save the result marks
+    void Command35_Click();  // "EV.": reload the saved result marks
     // Shows a key just put into List1 and List3: counters, snapshots of the
     // odds, the sorted odds list, the key and odds pages.
     void PublishKey();

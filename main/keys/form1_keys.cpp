@@ -4,15 +4,20 @@
 // the deletion of one key row and the key save.
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
+#include <QRadioButton>
 
 #include <optional>
 
 #include "common/keyfile.h"
 #include "common/leadnum.h"
 #include "common/numfmt.h"
+#include "common/textfile.h"
 #include "main/form1.h"
+#include "main/keys/evaluation.h"
 #include "main/keys/keyedit.h"
+#include "main/keys/resultsfile.h"
 #include "main/keys/keyengine.h"
 #include "main/offer/convert.h"
 #include "main/offer/offerimport.h"
@@ -46,7 +51,8 @@ void Form1::connectKeySide() {
         {Command10, &Form1::Command10_Click}, {Command12, &Form1::Command12_Click},
         {Command23, &Form1::Command23_Click}, {Command32, &Form1::Command32_Click},
         {Command36, &Form1::Command36_Click}, {Command22, &Form1::Command22_Click},
-        {Command19, &Form1::Command19_Click},
+        {Command19, &Form1::Command19_Click}, {Command21, &Form1::Command21_Click},
+        {Command34, &Form1::Command34_Click}, {Command35, &Form1::Command35_Click},
     };
     for (const auto& [button, procedure] : procedures) connect(button, &QPushButton::clicked, this, procedure);
 }
@@ -310,4 +316,79 @@ void Form1::Command19_Click() {
     List11->Clear();
     List12->Clear();
     PublishKey();
+}
+
+// ---------------------------------------------------------------------------
+// Key evaluation
+
+void Form1::Command21_Click() {
+    if (List1->ListCount() == 0) return;
+    const int lastRow = std::min(OfferRowCount - 1, offer::kTableRows);
+    std::vector<keys::ResultRow> marked;
+    for (int i = 1; i <= lastRow; ++i)
+        if (ResultMark[size_t(i)] == 1)
+            marked.push_back({Grid1->TextMatrix(i, kIdColumn), Grid1->TextMatrix(i, kOutcomeColumn),
+                              Grid1->TextMatrix(i, kGroupColumn)});
+    if (marked.empty()) {
+        showCritical(keys::NoResultMarkMessage());
+        return;
+    }
+
+    vplat::Hourglass hourglass;
+    ResultTips.clear();
+    // One result per ban group: the fixed picks are not counted here.
+    if (const std::optional<size_t> second = keys::SecondResultInGroup(marked)) {
+        const keys::ResultRow& r = marked[*second];
+        RowText = keys::ResultPick(r.eventId, r.outcome);
+        showCritical(keys::GroupTwiceMessage(RowText, r.groupText));
+        return;
+    }
+    for (const keys::ResultRow& r : marked) ResultTips.insert(keys::ResultPick(r.eventId, r.outcome));
+    for (int j = 1; j <= FixCount; ++j)
+        ResultTips.insert(keys::ResultPick(Grid2->TextMatrix(j, kIdColumn), Grid2->TextMatrix(j, kOutcomeColumn)));
+
+    const keys::Evaluation won = keys::Evaluate(List1->Items(), List3->Items(), ResultTips);
+    List11->ReplaceItems(won.odds);
+    List12->ReplaceItems(won.rows);
+    RowOdds = won.sum;
+    Label10->setText(Digits(won.rows.size()));
+    Label11->setText(Digits(List1->ListCount()));
+    Label3->setText(GeneralText(RowOdds));
+    SSTab2->SetTab(1);
+}
+
+// ---------------------------------------------------------------------------
+// The results file
+
+void Form1::Command34_Click() {
+    if (!Option1[1]->isChecked()) return;
+    std::vector<int> rows;
+    for (int i = 1; i <= std::min(OfferRowCount - 1, offer::kTableRows); ++i)
+        if (ResultMark[size_t(i)] == 1) rows.push_back(i);
+    if (rows.empty()) return;
+    const QString path = vplat::AppPath() + QLatin1Char('/') + keys::ResultsFileName();
+    // Written whole or not at all: a failed save keeps the old file.
+    if (!WriteLines(path, keys::ResultsFileLines(rows))) showCritical(keys::ResultsSaveFailedMessage(path));
+}
+
+void Form1::Command35_Click() {
+    if (OfferRowCount == 0) return;
+    // The whole file is read before anything changes: without a readable
+    // file the marks stay as they are.
+    std::optional<ItemReader> file = ItemReader::open(vplat::AppPath() + QLatin1Char('/') + keys::ResultsFileName());
+    if (!file) return;
+    const std::vector<int> rows = keys::ResultRows(std::move(*file), OfferRowCount);
+
+    // Result mode, with every mark removed, also when it was selected already.
+    if (Option1[1]->isChecked()) {
+        Option1_Click(1);
+    } else {
+        Option1[1]->setChecked(true);
+    }
+    const QPixmap picture(vplat::ProgramFile(QStringLiteral("xxz.bmp")));
+    for (const int r : rows) {
+        ResultMark[size_t(r)] = 1;
+        Grid1->SetCellPicture(r, kOddsColumn, picture);
+    }
+    Label9->setText(Digits(qsizetype(rows.size())));
 }
