@@ -1,16 +1,18 @@
-// How fast a built key is changed in the main window, as the user sees it:
-// Min-Max trimming, the key restore and appending ten fixed picks to a key
-// of 32,736 rows, each with the lists filled and the window's pending
-// layout and paint events handled.
+// How fast a built key is changed and evaluated in the main window, as the
+// user sees it: Min-Max trimming, the key restore, appending ten fixed picks
+// and the evaluation against 1000 results, on a key of 32,736 rows, each with
+// the lists filled and the window's pending layout and paint events handled.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 
 #include <memory>
 
 #include "main/form1.h"
+#include "main/keys/evaluation.h"
 #include "platform/fonts.h"
 #include "platform/grid.h"
 #include "platform/listbox.h"
@@ -115,6 +117,50 @@ void BM_AppendTenFixedPicks(benchmark::State& state) {
         state.SkipWithError("the fixed picks were not appended to every row");
 }
 BENCHMARK(BM_AppendTenFixedPicks)->Unit(benchmark::kMillisecond);
+
+// 60 result marks (every marked odds of the key, one per ban group) and 940
+// fixed picks: every row of the key wins, so both winning lists get all
+// 32,736 rows.
+void BM_EvaluateAgainstThousandResults(benchmark::State& state) {
+    KeyWindow& w = Window();
+    if (!w.ok) state.SkipWithError("the key was not built");
+    w.form.Command36_Click();
+    const int fixCount = w.form.FixCount;
+    w.form.Option1[1]->setChecked(true);
+    for (int r = 1; r <= 60; ++r) w.form.Grid1->ClickCell(r, 3);
+    for (int j = fixCount + 1; j <= 940; ++j) {
+        w.form.Grid2->SetTextMatrix(j, 1, QString::number(30000 + j));
+        w.form.Grid2->SetTextMatrix(j, 2, QStringLiteral("H"));
+    }
+    w.form.FixCount = 940;
+    for (auto _ : state) {
+        w.form.Command21_Click();
+        w.settle();
+    }
+    if (w.form.List12->ListCount() != kKeyRows || w.form.ResultTips.size() != 1000)
+        state.SkipWithError("not every row won");
+    w.form.FixCount = fixCount;
+}
+BENCHMARK(BM_EvaluateAgainstThousandResults)->Unit(benchmark::kMillisecond);
+
+// The search alone: 32,736 rows of three picks against 1000 results.
+void BM_EvaluateOnly(benchmark::State& state) {
+    QStringList rows, odds;
+    QSet<QString> results;
+    for (int i = 0; i < 1000; ++i) results.insert(keys::ResultPick(QString::number(10000 + i), u"H"));
+    for (int i = 0; i < kKeyRows; ++i) {
+        rows << QStringLiteral("%1 H*%2 H*%3 H*").arg(10000 + i % 1000).arg(10000 + (i * 7) % 1100).arg(10000 + (i * 13) % 1000);
+        odds << QStringLiteral("      2.50");
+    }
+    qsizetype won = 0;
+    for (auto _ : state) {
+        const keys::Evaluation e = keys::Evaluate(rows, odds, results);
+        won = e.rows.size();
+        benchmark::DoNotOptimize(e.sum);
+    }
+    state.counters["rows_won"] = double(won);
+}
+BENCHMARK(BM_EvaluateOnly)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

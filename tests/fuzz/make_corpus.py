@@ -265,6 +265,23 @@ def keyfile_seeds():
     write(t, "fixed_picks", cp1250(CRLF.join(fixed) + CRLF))
 
 
+# --- Results files -----------------------------------------------------------------
+
+def results_seed(offer_row_count, text):
+    return struct.pack("<H", offer_row_count) + cp1250(text)
+
+
+def results_seeds():
+    t = "results"
+    write(t, "saved", results_seed(20, " 2 " + CRLF + " 5 " + CRLF + " 11 " + CRLF))
+    write(t, "spacing_and_commas", results_seed(20, "11" + CRLF + "   2   " + CRLF + "3,7" + CRLF))
+    write(t, "out_of_range", results_seed(7, " 0 " + CRLF + "-2" + CRLF + "7" + CRLF + "x" + CRLF + "1000" + CRLF))
+    write(t, "twice", results_seed(1001, " 5 " + CRLF + " 5 " + CRLF + "1000" + CRLF))
+    write(t, "no_table", results_seed(0, " 2 " + CRLF))
+    write(t, "fractions", results_seed(30, "2.5" + CRLF + "3.5" + CRLF + "1e1" + CRLF + '"4"' + CRLF))
+    write(t, "empty", results_seed(20, ""))
+
+
 def main():
     if os.path.isdir(CORPUS):
         shutil.rmtree(CORPUS)
@@ -274,6 +291,7 @@ def main():
     textfile_seeds()
     keys_seeds()
     keyfile_seeds()
+    results_seeds()
 
 
 if __name__ == "__main__":
