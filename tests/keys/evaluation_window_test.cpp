@@ -21,13 +21,6 @@ namespace {
 
 class Evaluation : public MainWindowTest {
 protected:
-    static QString row(int id, const char* outcome, const char* odds, int group) {
-        return QStringLiteral("%1 %2 Csapat %3*%4")
-            .arg(id)
-            .arg(QLatin1String(outcome))
-            .arg(QLatin1String(odds), 5)
-            .arg(group, 2, 10, QLatin1Char('0'));
-    }
     // The offer of the tests: six events in groups 1 to 6, the fourth with
     // two outcomes (rows 4 and 5, group 4).
     void convert() {

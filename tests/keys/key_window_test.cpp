@@ -28,13 +28,6 @@ protected:
         form.Command2->click();
         ASSERT_EQ(form.OfferRowCount, rows.size() + 1);
     }
-    static QString row(int id, const char* outcome, const char* odds, int group) {
-        return QStringLiteral("%1 %2 Csapat %3*%4")
-            .arg(id)
-            .arg(QLatin1String(outcome))
-            .arg(QLatin1String(odds), 5)
-            .arg(group, 2, 10, QLatin1Char('0'));
-    }
     // n rows of pairwise different events; group g(i) for row i (0-based).
     void convertNumbered(int n, const std::function<int(int)>& group) {
         QStringList rows;

@@ -122,6 +122,19 @@ TEST(Session, EveryActionEndsWithTheProgramIdle) {
     EXPECT_TRUE(form.List1->List(2).endsWith(QStringLiteral("11211 H*")));
     EXPECT_IDLE("fixed picks appended");
 
+    // The key evaluated against results marked by hand, then saved and reloaded.
+    form.Option1[1]->setChecked(true);
+    for (int r : {1, 13}) form.Grid1->ClickCell(r, 3);
+    form.Command21->click();
+    EXPECT_EQ(form.List12->ListCount(), 2);
+    EXPECT_EQ(form.SSTab2->Tab(), 1);
+    EXPECT_IDLE("key evaluation");
+    form.Command34->click();
+    form.Command9->click();
+    form.Command35->click();
+    EXPECT_EQ(form.Label9->text(), QStringLiteral("2"));
+    EXPECT_IDLE("results saved and reloaded");
+
     for (int page : {0, 1, 0}) {
         form.SSTab1->SetTab(page);
         form.SSTab2->SetTab(1 - page);

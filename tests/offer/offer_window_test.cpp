@@ -97,16 +97,6 @@ protected:
         form.Label10->setText(QStringLiteral("1"));
         form.Label3->setText(QStringLiteral("2.00"));
     }
-    void expectMarksCleared() {
-        EXPECT_EQ(form.MarkedCount, 0);
-        EXPECT_TRUE(form.Label2->text().isEmpty());
-        EXPECT_TRUE(form.Label9->text().isEmpty());
-        for (int r = 0; r <= 1000; ++r) {
-            ASSERT_EQ(form.OddsMark[size_t(r)], 0) << r;
-            ASSERT_EQ(form.ResultMark[size_t(r)], 0) << r;
-        }
-        for (int r = 1; r < form.Grid1->Rows(); ++r) ASSERT_FALSE(oddsPicture(r)) << r;
-    }
 };
 
 // --- Clipboard load and append ------------------------------------------------
