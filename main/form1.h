@@ -173,6 +173,12 @@ public:
     void Command21_Click();  // "Eredményt megadva ": the winning rows of the key
     void Command34_Click();  // "EM.": save the result marks
     void Command35_Click();  // "EV.": reload the saved result marks
+
+    // --- Key substitution ---
+    // The number of marked events handed to the library window.
+    int SubstEventCount = 0;
+    // "Kulcs behelyettesítés": a key from a factory key of the library window.
+    void Command6_Click();
     // Shows a key just put into List1 and List3: counters, snapshots of the
     // odds, the sorted odds list, the key and odds pages.
     void PublishKey();

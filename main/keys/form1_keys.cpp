@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <cmath>
 #include <optional>
 
 #include "common/keyfile.h"
@@ -16,6 +17,8 @@
 #include "common/textfile.h"
 #include "main/form1.h"
 #include "main/keys/evaluation.h"
+#include "main/keys/factorykeys.h"
+#include "main/keys/gyari.h"
 #include "main/keys/keyedit.h"
 #include "main/keys/resultsfile.h"
 #include "main/keys/keyengine.h"
@@ -23,6 +26,7 @@
 #include "main/offer/offerimport.h"
 #include "platform/grid.h"
 #include "platform/listbox.h"
+#include "platform/modal.h"
 #include "platform/system.h"
 #include "platform/tabcontrol.h"
 
@@ -53,6 +57,7 @@ void Form1::connectKeySide() {
         {Command36, &Form1::Command36_Click}, {Command22, &Form1::Command22_Click},
         {Command19, &Form1::Command19_Click}, {Command21, &Form1::Command21_Click},
         {Command34, &Form1::Command34_Click}, {Command35, &Form1::Command35_Click},
+        {Command6, &Form1::Command6_Click},
     };
     for (const auto& [button, procedure] : procedures) connect(button, &QPushButton::clicked, this, procedure);
 }
@@ -391,4 +396,31 @@ void Form1::Command35_Click() {
         Grid1->SetCellPicture(r, kOddsColumn, picture);
     }
     Label9->setText(Digits(qsizetype(rows.size())));
+}
+
+// ---------------------------------------------------------------------------
+// Key substitution
+
+void Form1::Command6_Click() {
+    const double marked = std::nearbyint(Val(Label2->text()));
+    SubstEventCount = marked > -32768 && marked < 32768 ? int(marked) : 0;
+    if (SubstEventCount == 0) {
+        showCritical(keys::NoEventMarkedMessage());
+        return;
+    }
+    {
+        gyari window(*this);
+        window.Form_Load();
+        vplat::ShowModal(window);
+    }
+    // Whatever happened in the window, the snapshot of the odds and the
+    // sorted odds follow the odds list as it now stands.
+    const QStringList& odds = List3->Items();
+    RowOdds = 0;
+    List10->ReplaceItems(odds);
+    List6->ReplaceItems(odds);
+    if (!odds.isEmpty()) RowText = odds.last();
+    Label3->setText(QString());
+    List11->Clear();
+    List12->Clear();
 }
