@@ -1,10 +1,13 @@
 // How fast a built key is changed and evaluated in the main window, as the
 // user sees it: Min-Max trimming, the key restore, appending ten fixed picks
-// and the evaluation against 1000 results, on a key of 32,736 rows, each with
-// the lists filled and the window's pending layout and paint events handled.
+// and the evaluation against 1000 results, on a key of 32,736 rows; and a key
+// substituted from a factory key of 30,000 rows. Each with the lists filled
+// and the window's pending layout and paint events handled.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -12,10 +15,13 @@
 #include <memory>
 
 #include "main/form1.h"
+#include "common/textfile.h"
 #include "main/keys/evaluation.h"
+#include "main/keys/gyari.h"
 #include "platform/fonts.h"
 #include "platform/grid.h"
 #include "platform/listbox.h"
+#include "platform/modal.h"
 #include "platform/msgbox.h"
 #include "platform/system.h"
 
@@ -161,6 +167,53 @@ void BM_EvaluateOnly(benchmark::State& state) {
     state.counters["rows_won"] = double(won);
 }
 BENCHMARK(BM_EvaluateOnly)->Unit(benchmark::kMillisecond);
+
+// "Kulcs behelyettesítés" with ten marked odds of ten ban groups and a
+// factory key of 30,000 rows of three picks: the window opens, the
+// description is chosen and "Kiválaszt" builds the key; the main window then
+// refills its odds snapshot and sorted odds list.
+void BM_SubstituteThirtyThousandRows(benchmark::State& state) {
+    QTemporaryDir folder;
+    vplat::SetAppPath(folder.path());
+    QDir().mkpath(folder.filePath(QStringLiteral("vkulcs")));
+    const QString description = QStringLiteral("03_10_01_big Hármasok 10 eseményből");
+    WriteLines(folder.filePath(QStringLiteral("vkulcs/tippek.inf")), {description});
+    QStringList patterns;
+    for (int i = 0; i < 30000; ++i) {
+        const int a = 1 + i % 10, b = 1 + (i / 10) % 10, c = 1 + (i / 100) % 10;
+        patterns << QStringLiteral("%1 %2 %3").arg(a, 3, 10, QLatin1Char('0')).arg(b, 3, 10, QLatin1Char('0')).arg(c, 3, 10, QLatin1Char('0'));
+    }
+    WriteLines(folder.filePath(QStringLiteral("vkulcs/03_10_01_big")), patterns);
+
+    auto form = std::make_unique<Form1>();
+    form->show();
+    QStringList offer;
+    for (int i = 0; i < 10; ++i)
+        offer << QStringLiteral("%1 H Csapat 1,%2*%3").arg(20000 + i).arg(10 + i).arg(i + 1, 2, 10, QLatin1Char('0'));
+    form->List5->ReplaceItems(offer);
+    form->Command2->click();
+    form->Command33->click();
+    QCoreApplication::processEvents();
+
+    vplat::ModalScript::setOnShow([](QDialog& dialog) {
+        auto& window = static_cast<gyari&>(dialog);
+        window.List1->SetListIndex(0);
+        window.List1_Click();
+        window.Command3_Click();
+    });
+    for (auto _ : state) {
+        form->Command6_Click();
+        QCoreApplication::processEvents();
+    }
+    vplat::ModalScript::setOnShow({});
+    // Rows with an index twice clash: 10 * 9 * 8 of the 1000 patterns remain.
+    state.counters["rows"] = form->List1->ListCount();
+    if (form->List1->ListCount() != 30 * 720 || form->List6->ListCount() != form->List1->ListCount())
+        state.SkipWithError("the key was not substituted");
+    form.reset();
+    vplat::SetAppPath(QString());
+}
+BENCHMARK(BM_SubstituteThirtyThousandRows)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
