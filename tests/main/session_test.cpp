@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QDialog>
+#include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QLineEdit>
 #include <QLabel>
@@ -12,9 +15,11 @@
 #include <QTest>
 
 #include "main/form1.h"
+#include "main/keys/gyari.h"
 #include "platform/filedialog.h"
 #include "platform/grid.h"
 #include "platform/listbox.h"
+#include "platform/modal.h"
 #include "platform/msgbox.h"
 #include "platform/system.h"
 #include "platform/tabcontrol.h"
@@ -134,6 +139,28 @@ TEST(Session, EveryActionEndsWithTheProgramIdle) {
     form.Command35->click();
     EXPECT_EQ(form.Label9->text(), QStringLiteral("2"));
     EXPECT_IDLE("results saved and reloaded");
+
+    // A key from the shipped factory-key library: pairs of three events.
+    QDir().mkpath(folder.file(QStringLiteral("vkulcs")));
+    for (const QString& name : QDir(QStringLiteral(VARMOLA_SOURCE_DIR "/data/vkulcs")).entryList(QDir::Files))
+        QFile::copy(QStringLiteral(VARMOLA_SOURCE_DIR "/data/vkulcs/") + name, folder.file(QStringLiteral("vkulcs/") + name));
+    form.Option1[0]->setChecked(true);
+    for (int r : {1, 13, 25}) form.Grid1->ClickCell(r, 3);
+    vplat::ModalScript::setOnShow([&](QDialog& dialog) {
+        auto& window = static_cast<gyari&>(dialog);
+        EXPECT_IDLE("the library window opened");
+        const int i = int(window.List1->Items().indexOf(QRegularExpression(QStringLiteral("^02_03_01_p23.*"))));
+        ASSERT_GE(i, 0);
+        window.List1->SetListIndex(i);
+        window.List1_Click();
+        window.Option1[1]->setChecked(true);
+        EXPECT_IDLE("the re-coded view");
+        window.Command3->click();
+    });
+    form.Command6->click();
+    vplat::ModalScript::setOnShow({});
+    EXPECT_EQ(form.List1->ListCount(), 3);
+    EXPECT_IDLE("key substitution");
 
     for (int page : {0, 1, 0}) {
         form.SSTab1->SetTab(page);
