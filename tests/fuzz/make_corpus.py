@@ -282,6 +282,57 @@ def results_seeds():
     write(t, "empty", results_seed(20, ""))
 
 
+# --- Factory key files -------------------------------------------------------------
+
+def patterns_seed(marks, text, sharing=0):
+    # marks 0-119; sharing 0-2 chooses how the events share ban groups
+    return bytes([sharing * 120 + marks]) + cp1250(text)
+
+
+def patterns_seeds():
+    t = "patterns"
+    write(t, "three_patterns", patterns_seed(5, "001 002 003" + CRLF + "002 004" + CRLF + "003 005 001" + CRLF))
+    write(t, "commas_and_quotes", patterns_seed(6, "001,002" + CRLF + '"001 002,003"' + CRLF + "004 005 006"))
+    write(t, "index_outside", patterns_seed(3, "001 002" + CRLF + "001 004" + CRLF))
+    write(t, "zero_negative_no_number", patterns_seed(3, "000" + CRLF + "-01 002" + CRLF + "abc" + CRLF))
+    write(t, "short_fragments", patterns_seed(10, "001 002 00" + CRLF + "01" + CRLF + "7" + CRLF + CRLF +
+                                              "001 002 003 4" + CRLF + "1  " + CRLF))
+    write(t, "lone_line_ends", patterns_seed(8, "001 002\n003 004\r005\n\n  006 007  "))
+    # Events 6 and 7, 13 and 14 share a group: one mark twice, the group's
+    # marks side by side and apart, and rows that keep the ban.
+    clashing = ["001 001", "006 007", "006 002 007", "013 001 002 014", "002 003 004", "005 010 015 020"]
+    write(t, "shared_groups", patterns_seed(20, CRLF.join(clashing) + CRLF))
+    write(t, "five_groups", patterns_seed(12, CRLF.join(clashing + ["001 002 003 004 005"]) + CRLF, sharing=1))
+    write(t, "codeless_events", patterns_seed(15, CRLF.join(["005 010", "004 009 014", "001 002"]) + CRLF,
+                                              sharing=2))
+    rows = [" ".join("%03d" % ((r * 7 + k * 11) % 119 + 1) for k in range(1 + r % 10)) for r in range(60)]
+    write(t, "long_key", patterns_seed(119, CRLF.join(rows) + CRLF, sharing=1))
+    write(t, "no_marks", patterns_seed(0, "001" + CRLF))
+    # Marks 9 and 19 have odds 1e20: products past the range of a float.
+    write(t, "huge_odds", patterns_seed(20, "009 001" + CRLF + "009 019" + CRLF + "007 009 019 002" + CRLF))
+    write(t, "empty", patterns_seed(4, ""))
+
+
+# --- Key descriptions --------------------------------------------------------------
+
+def descriptions_seeds():
+    t = "descriptions"
+    index = ["01_05_03 Egyesek", "02_02_02", "03_05_01 Tippmix 5 esemény", "03_12_01 Nagy kulcs, ötös",
+             "04_08_02  két szóköz  "]
+    write(t, "index", cp1250(CRLF.join(index) + CRLF))
+    write(t, "one_underscore", cp1250(CRLF.join(["07_12abc x", "07_12345", "7_3x  99 z", "1_2"]) + CRLF))
+    write(t, "no_underscore", cp1250(CRLF.join(["abcdefgh", "12345678 x", "", "5", "3 tipp  x"]) + CRLF))
+    write(t, "underscore_runs", cp1250(CRLF.join(["01__5___ y", "01_05___", "_05_03xy", "1_2_3_4x", "1__",
+                                                  "________"]) + CRLF))
+    write(t, "wide_numbers", cp1250(CRLF.join(["100_5_3x tail", "-2_-1_-3", "2.6_1.4_", "1e1_2_3x",
+                                               "9e99_1_1", "1000_5_3 z", "1 2_ 3_ 4 x"]) + CRLF))
+    write(t, "file_names", cp1250(CRLF.join(["../../etc/passwd", "..", ".", "a\\b", "..abc", "03_05_01 Tip/x",
+                                             "/", "a..b", ".. "]) + CRLF))
+    write(t, "accents", cp1250("03_05_01 Győr – Pécs őű" + CRLF + "ÁÉ_ÍÓ_ÖÚ Ü" + CRLF))
+    write(t, "line_ends", b"03_05_01 a\n\n01_02_03 b\r05_05_05\r\n\x00_1_2\x81\x98")
+    write(t, "empty", b"")
+
+
 def main():
     if os.path.isdir(CORPUS):
         shutil.rmtree(CORPUS)
@@ -292,6 +343,8 @@ def main():
     keys_seeds()
     keyfile_seeds()
     results_seeds()
+    patterns_seeds()
+    descriptions_seeds()
 
 
 if __name__ == "__main__":
