@@ -1,0 +1,26 @@
+#include "common/lastkeypath.h"
+
+#include <QFile>
+
+#include "common/textfile.h"
+
+std::optional<QString> ReadLastKeyPath(const QString& file) {
+    const std::optional<QStringList> lines = ReadLines(file);
+    if (!lines) return std::nullopt;
+    if (lines->isEmpty()) return QString();
+    QString path = lines->first().trimmed();
+    if (path.size() >= 2 && path.startsWith(u'"') && path.endsWith(u'"')) path = path.mid(1, path.size() - 2);
+    return path;
+}
+
+DialogPreset PresetFromPath(QStringView path) {
+    const qsizetype slash = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
+    if (slash < 0) return {QString(), path.toString()};
+    return {path.left(slash + 1).toString(), path.mid(slash + 1).toString()};
+}
+
+bool WriteLastKeyPath(const QString& file, const QString& keyFilePath) {
+    if (QFile::exists(file))
+        QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::WriteOwner | QFileDevice::WriteUser);
+    return WriteLines(file, {keyFilePath});
+}

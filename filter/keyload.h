@@ -1,0 +1,52 @@
+// Reading a key file into the filtering program, and the numbering of the
+// events of a loaded key. Plain functions; the window shows what they give.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <vector>
+
+#include "common/textfile.h"
+
+namespace zuzeze {
+
+// Messages (critical icon, OK button, maker title).
+inline QString BadFormatMessage() { return QStringLiteral("Hibás kulcsformátun !"); }
+// A pick whose outcome is not "H", "D" or "V": names the item (counted from
+// 1, after a blank) and shows it on the next line.
+QString BadOutcomeMessage(int item, const QString& text);
+inline QString NoKeyLoadedMessage() { return QStringLiteral("Nincs kulcs betöltve !"); }
+
+// A key file read item by item (a comma ends an item as a line end does).
+// Every item must be whole picks: five digits, a blank, "H", "D" or "V",
+// and "*". The picks of each row come back in ascending order; the rows in
+// file order. The first item at fault stops the reading: nothing of the
+// file is taken then.
+struct KeyRead {
+    enum class Stop { None, BadFormat, BadOutcome };
+    QStringList rows;
+    Stop stop = Stop::None;
+    int item = 0;      // the item at fault, counted from 1
+    QString itemText;  // its text
+    QString message;   // what to show
+};
+KeyRead ReadKey(ItemReader items);
+
+// The picks of a row in ascending order.
+QString SortedPicks(QStringView row);
+
+// The event numbering of a loaded key: each event id numbered in the order
+// it first occurs (rows in list order, picks from left to right), from 1.
+struct EventNumbering {
+    std::vector<int> eventIndex = std::vector<int>(100000);  // by event id; 0: not in the key
+    int eventCount = 0;           // events numbered
+    int tipCellCount = 0;         // 3 * eventCount
+    std::vector<int> boxIds;      // the 48 smallest ids from 1 up, ascending, for the check boxes
+    int picksPerRow = 0;          // of the first row
+};
+inline constexpr int kEventBoxes = 48;
+EventNumbering NumberEvents(const QStringList& rows);
+
+}  // namespace zuzeze
