@@ -1,0 +1,359 @@
+// The filtering program's window as the user drives it: the event check
+// boxes, the key load through the open dialog, the row filters, the key save
+// with the last-key path file, and the hover help.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "filter/form1.h"
+#include "platform/filedialog.h"
+#include "platform/hoverhelp.h"
+#include "platform/listbox.h"
+#include "platform/msgbox.h"
+#include "platform/system.h"
+#include "platform/twips.h"
+#include "tests/support/filesizelimit.h"
+#include "tests/support/idle.h"
+#include "tests/support/mouse.h"
+#include "tests/support/programfolder.h"
+
+using vplat::MsgBoxScript::shown;
+
+namespace {
+
+class ZuzezeWindow : public ::testing::Test {
+protected:
+    ProgramFolder folder;
+    zuzeze::Form1 form;
+
+    void SetUp() override {
+        form.Form_Load();
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        vplat::MsgBoxScript::clear();
+        vplat::FileDialogScript::clear();
+    }
+    void TearDown() override {
+        vplat::FileDialogScript::clear();
+        EXPECT_IDLE("the test's actions");
+    }
+
+    QString write(const QString& name, const QByteArray& bytes) {
+        const QString path = folder.file(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        return path;
+    }
+    QByteArray read(const QString& path) const {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // Loads a key file through the open dialog.
+    void load(const QString& path) {
+        vplat::FileDialogScript::setNextFile(path);
+        form.Command3D3->click();
+    }
+    void loadRows(const QStringList& rows) {
+        load(write(QStringLiteral("kulcs.txt"), (rows.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1()));
+    }
+    QStringList captions() const {
+        QStringList out;
+        for (QCheckBox* b : form.Check3D1) out << b->text();
+        return out;
+    }
+    // Clicks a box as the user does (the tick toggles, then the rule runs).
+    void clickBox(int i) { QTest::mouseClick(form.Check3D1[size_t(i)], Qt::LeftButton, {}, QPoint(5, 5)); }
+};
+
+TEST_F(ZuzezeWindow, StartUp) {
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("    VARMOLA web  kulcsokra szűrő használata") + QString(52, u' ') +
+                                      QStringLiteral("Morvik-Soft/2018"));
+    ASSERT_EQ(form.Check3D1.size(), 48u);
+    // Three columns of sixteen, placed from box 0.
+    EXPECT_EQ(vplat::LeftTw(form.Check3D1[16]), 970);
+    EXPECT_EQ(vplat::LeftTw(form.Check3D1[32]), 1805);
+    EXPECT_EQ(vplat::TopTw(form.Check3D1[15]), 4260);
+    EXPECT_EQ(vplat::TopTw(form.Check3D1[47]), 4260);
+    EXPECT_EQ(vplat::TopTw(form.Check3D1[17]), 135 + 275);
+    for (QCheckBox* b : form.Check3D1) {
+        EXPECT_TRUE(b->isVisible());
+        EXPECT_TRUE(b->text().isEmpty());
+        EXPECT_FALSE(b->isChecked());
+    }
+    EXPECT_TRUE(form.Option3D1[0]->isChecked());
+    EXPECT_FALSE(form.List3->isVisible());
+    for (QLabel* l : {form.Label4[0], form.Label4[1], form.Label6, form.Label9, form.Label10})
+        EXPECT_TRUE(l->text().isEmpty());
+    EXPECT_TRUE(form.Panel3D1->Caption().isEmpty());
+
+    // Before any key a click leaves a box unticked and the count empty.
+    clickBox(3);
+    EXPECT_FALSE(form.Check3D1[3]->isChecked());
+    EXPECT_TRUE(form.Label10->text().isEmpty());
+}
+
+TEST_F(ZuzezeWindow, LoadSortsPicksAndRowsAndNumbersTheEvents) {
+    loadRows({"00500 V*00012 H*", "00012 D*00007 H*", "00007 V*00500 D*"});
+    EXPECT_TRUE(shown().empty());
+    EXPECT_EQ(form.List1->Items(), (QStringList{"00007 H*00012 D*", "00007 V*00500 D*", "00012 H*00500 V*"}));
+    EXPECT_EQ(form.Label4[0]->text(), QStringLiteral(" 3"));
+    EXPECT_EQ(form.Label6->text(), QStringLiteral("2"));
+    EXPECT_EQ(form.Label9->text(), QStringLiteral("3"));
+    EXPECT_EQ(form.EventCount, 3);
+    EXPECT_EQ(form.TipCellCount, 9);
+    // Numbered in the order of first appearance in the sorted list.
+    EXPECT_EQ(form.EventIndex[7], 1);
+    EXPECT_EQ(form.EventIndex[12], 2);
+    EXPECT_EQ(form.EventIndex[500], 3);
+    EXPECT_EQ(captions().mid(0, 4), (QStringList{"7", "12", "500", ""}));
+    EXPECT_EQ(form.MarkedIds[1], 7.0f);
+    EXPECT_EQ(form.MarkedIds[3], 500.0f);
+    EXPECT_EQ(form.MarkedIds[4], 0.0f);
+
+    // The click rule: ticked captioned boxes are the favourites.
+    clickBox(1);
+    clickBox(2);
+    EXPECT_EQ(form.Label10->text(), QStringLiteral("2"));
+    EXPECT_EQ(form.MarkedIds[1], 0.0f);
+    EXPECT_EQ(form.MarkedIds[2], 12.0f);
+    EXPECT_EQ(form.MarkedIds[3], 500.0f);
+    clickBox(1);
+    clickBox(2);
+    EXPECT_EQ(form.Label10->text(), QStringLiteral("0"));
+    clickBox(5);  // no caption: undone, nothing else
+    EXPECT_FALSE(form.Check3D1[5]->isChecked());
+    EXPECT_EQ(form.Label10->text(), QStringLiteral("0"));
+}
+
+TEST_F(ZuzezeWindow, FiftyEventsFillTheBoxesWithTheSmallest) {
+    QStringList rows;
+    for (int i = 50; i >= 1; --i) rows << QStringLiteral("%1 H*").arg(i * 10, 5, 10, QLatin1Char('0'));
+    loadRows(rows);
+    EXPECT_EQ(form.Label9->text(), QStringLiteral("50"));
+    const QStringList c = captions();
+    EXPECT_EQ(c[0], QStringLiteral("10"));
+    EXPECT_EQ(c[16], QStringLiteral("170"));
+    EXPECT_EQ(c[47], QStringLiteral("480"));
+}
+
+TEST_F(ZuzezeWindow, AFaultyKeyLeavesThePreviousKeyWhole) {
+    loadRows({"10001 H*10002 D*"});
+    form.Text1->setText(QStringLiteral("1"));
+    form.List2->ReplaceItems({QStringLiteral("10001 H*10002 D*")});
+    const QStringList before = form.List1->Items();
+    struct Case {
+        QByteArray file;
+        QString message;
+    } cases[] = {
+        {"10001 H*10003 D*\r\n30000 H*23456 VX\r\n", QStringLiteral("Hibás kulcsformátun !")},
+        {"10001 H*10003 D\r\n", QStringLiteral("Hibás kulcsformátun !")},
+        {"10001 H*\r\n10001 h*\r\n", QStringLiteral("Csak * H, D, V * kimenetelű kulcsokra szűr! Hibás sor: 2\r\n10001 h*")},
+        // A comma makes two items: the counter runs ahead of the lines.
+        {"10001 H*,10002 D*\r\n10003 X*\r\n", QStringLiteral("Csak * H, D, V * kimenetelű kulcsokra szűr! Hibás sor: 3\r\n10003 X*")},
+    };
+    for (const Case& c : cases) {
+        vplat::MsgBoxScript::clear();
+        load(write(QStringLiteral("rossz.txt"), c.file));
+        ASSERT_EQ(shown().size(), 1u) << c.file.constData();
+        EXPECT_EQ(shown()[0].text, c.message);
+        EXPECT_EQ(shown()[0].icon, vplat::MsgIcon::Critical);
+        EXPECT_EQ(shown()[0].title, QStringLiteral("Morvik-Soft/2018"));
+        EXPECT_EQ(form.List1->Items(), before);
+        EXPECT_EQ(form.List2->ListCount(), 1);
+        EXPECT_EQ(form.Text1->text(), QStringLiteral("1"));
+        EXPECT_EQ(form.Label9->text(), QStringLiteral("2"));
+        EXPECT_FALSE(vplat::HourglassShown());
+    }
+    // Cancelled: nothing changes either.
+    vplat::FileDialogScript::setNextCancel();
+    form.Command3D3->click();
+    EXPECT_EQ(form.List1->Items(), before);
+}
+
+TEST_F(ZuzezeWindow, ALoadEmptiesTheFilteredKeyOfTheKeyBefore) {
+    loadRows({"10001 H*10002 D*", "10001 D*10002 D*"});
+    form.Command3D6->click();
+    ASSERT_EQ(form.List2->ListCount(), 2);
+    loadRows({"20001 H*"});
+    EXPECT_EQ(form.List2->ListCount(), 0);
+    EXPECT_TRUE(form.Label4[1]->text().isEmpty());
+}
+
+TEST_F(ZuzezeWindow, TheOpenDialogStartsAtTheKeySavedLast) {
+    struct Case {
+        QByteArray filenev;
+        QString initDir;
+        QString fileName;
+    } cases[] = {
+        {"/home/jatekos/Kulcsok, 2026/k1.txt\r\n", QStringLiteral("/home/jatekos/Kulcsok, 2026/"), QStringLiteral("k1.txt")},
+        {"\"/tmp/a b/k2.txt\"\r\n", QStringLiteral("/tmp/a b/"), QStringLiteral("k2.txt")},
+        {"k3.txt\r\n", folder.path(), QStringLiteral("k3.txt")},
+        {"", folder.path(), QString()},
+    };
+    for (const Case& c : cases) {
+        write(QStringLiteral("filenev.txt"), c.filenev);
+        vplat::FileDialogScript::clear();
+        vplat::FileDialogScript::setNextCancel();
+        form.Command3D3->click();
+        ASSERT_EQ(vplat::FileDialogScript::shown().size(), 1u);
+        const vplat::ShownDialog& d = vplat::FileDialogScript::shown()[0];
+        EXPECT_FALSE(d.save);
+        EXPECT_EQ(d.initDir, c.initDir) << c.filenev.constData();
+        EXPECT_EQ(d.fileName, c.fileName) << c.filenev.constData();
+        EXPECT_EQ(d.filter, QStringLiteral("Minden(*.*)|*.*|Text(*.txt)|*.txt"));
+        EXPECT_EQ(d.defaultExt, QStringLiteral("txt"));
+    }
+}
+
+TEST_F(ZuzezeWindow, FiltersThroughTheWindow) {
+    // No key: the message, nothing else; "Tapadás" keeps the minimum then.
+    form.Text1->setText(QStringLiteral("3"));
+    for (QPushButton* b : {form.Command3D4, form.Command3D6, form.Command3D9}) {
+        vplat::MsgBoxScript::clear();
+        b->click();
+        ASSERT_EQ(shown().size(), 1u);
+        EXPECT_EQ(shown()[0].text, QStringLiteral("Nincs kulcs betöltve !"));
+    }
+    EXPECT_EQ(form.Text1->text(), QStringLiteral("3"));
+    EXPECT_TRUE(form.Text2->text().isEmpty());
+
+    loadRows({"10001 H*10002 H*10003 D*", "10001 D*10002 D*10003 D*", "10001 H*10002 D*10003 H*"});
+    // The maximum defaults to the event count and is shown.
+    form.Option3D1[1]->setChecked(true);
+    form.Text1->setText(QStringLiteral("2"));
+    form.Command3D6->click();
+    EXPECT_EQ(form.Text2->text(), QStringLiteral("3"));
+    EXPECT_EQ(form.List2->Items(), QStringList{QStringLiteral("10001 D*10002 D*10003 D*")});
+    EXPECT_EQ(form.Label4[1]->text(), QStringLiteral("1"));
+
+    // Maximum below the minimum: nothing changes.
+    form.Text1->setText(QStringLiteral("5"));
+    form.Command3D6->click();
+    EXPECT_EQ(form.List2->ListCount(), 1);
+
+    // "Tapadás" empties the minimum; the longest run of H at most 1.
+    form.Option3D1[0]->setChecked(true);
+    form.Text2->setText(QStringLiteral("1"));
+    form.Command3D9->click();
+    EXPECT_TRUE(form.Text1->text().isEmpty());
+    EXPECT_EQ(form.List2->Items(), (QStringList{"10001 D*10002 D*10003 D*", "10001 H*10002 D*10003 H*"}));
+
+    // Right after the load every boxed event is a favourite; after a click
+    // only the ticked ones.
+    form.Text1->setText(QStringLiteral("3"));
+    form.Text2->setText(QStringLiteral("3"));
+    form.Command3D4->click();
+    EXPECT_EQ(form.List2->ListCount(), 3);
+    clickBox(0);
+    form.Text1->setText(QStringLiteral("1"));
+    form.Text2->setText(QStringLiteral("1"));
+    form.Command3D4->click();
+    EXPECT_EQ(form.List2->ListCount(), 3);
+    form.Text1->setText(QStringLiteral("2"));
+    form.Text2->setText(QStringLiteral("3"));
+    form.Command3D4->click();
+    EXPECT_EQ(form.List2->ListCount(), 0);
+    EXPECT_EQ(form.Label4[1]->text(), QStringLiteral("0"));
+}
+
+TEST_F(ZuzezeWindow, ClearingMarksAndBounds) {
+    loadRows({"10001 H*10002 H*10003 D*"});
+    for (int i : {0, 1, 2}) clickBox(i);
+    form.Text1->setText(QStringLiteral("1"));
+    form.Text2->setText(QStringLiteral("2"));
+    form.Option3D1[2]->setChecked(true);
+    form.Command3D5->click();
+    EXPECT_TRUE(form.Text1->text().isEmpty());
+    EXPECT_TRUE(form.Text2->text().isEmpty());
+    EXPECT_TRUE(form.Label10->text().isEmpty());
+    EXPECT_EQ(captions().mid(0, 3), (QStringList{"10001", "10002", "10003"}));
+    for (int k = 1; k <= 48; ++k) EXPECT_EQ(form.MarkedIds[size_t(k)], 0.0f);
+    for (QCheckBox* b : form.Check3D1) EXPECT_FALSE(b->isChecked());
+    EXPECT_TRUE(form.Option3D1[2]->isChecked());
+    EXPECT_EQ(form.List1->ListCount(), 1);
+
+    form.Text1->setText(QStringLiteral("1"));
+    form.Text2->setText(QStringLiteral("2"));
+    QTest::mouseDClick(form.Text1, Qt::LeftButton);
+    EXPECT_TRUE(form.Text1->text().isEmpty());
+    EXPECT_EQ(form.Text2->text(), QStringLiteral("2"));
+    QTest::mouseDClick(form.Text2, Qt::LeftButton);
+    EXPECT_TRUE(form.Text2->text().isEmpty());
+}
+
+TEST_F(ZuzezeWindow, SaveWritesTheFilteredOrTheLoadedKeyAndRecordsItsPath) {
+    form.Command3D2->click();  // nothing to save: no dialog
+    EXPECT_TRUE(vplat::FileDialogScript::shown().empty());
+
+    loadRows({"10002 H*", "10001 D*", "10003 H*"});
+    const QString first = folder.file(QStringLiteral("betoltott.txt"));
+    vplat::FileDialogScript::setNextFile(first);
+    form.Command3D2->click();
+    EXPECT_EQ(read(first), QByteArray("10001 D*\r\n10002 H*\r\n10003 H*\r\n"));
+    EXPECT_EQ(read(folder.file(QStringLiteral("filenev.txt"))), (first + QStringLiteral("\r\n")).toLocal8Bit());
+    const vplat::ShownDialog& d = vplat::FileDialogScript::shown().back();
+    EXPECT_TRUE(d.save);
+    EXPECT_EQ(d.initDir, folder.path());
+    EXPECT_EQ(d.fileName, QStringLiteral("vkulcs.txt"));
+    EXPECT_TRUE(d.overwritePrompt);
+
+    form.Text1->setText(QStringLiteral("1"));
+    form.Command3D6->click();  // the rows with an H
+    ASSERT_EQ(form.List2->ListCount(), 2);
+    const QString second = folder.file(QStringLiteral("szurt"));
+    vplat::FileDialogScript::setNextFile(second);
+    form.Command3D2->click();
+    EXPECT_EQ(read(second + QStringLiteral(".txt")), QByteArray("10002 H*\r\n10003 H*\r\n"));
+    EXPECT_EQ(read(folder.file(QStringLiteral("filenev.txt"))), (second + QStringLiteral(".txt\r\n")).toLocal8Bit());
+
+    // Cancelled: the path file stays.
+    vplat::FileDialogScript::setNextCancel();
+    form.Command3D2->click();
+    EXPECT_EQ(read(folder.file(QStringLiteral("filenev.txt"))), (second + QStringLiteral(".txt\r\n")).toLocal8Bit());
+
+    // A save that cannot write: the message, the old key file and the path
+    // file stay as they were.
+    vplat::FileDialogScript::setNextFile(first);
+    {
+        FileSizeLimit limit(4);
+        ASSERT_TRUE(limit.ok());
+        form.Command3D2->click();
+    }
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_TRUE(shown()[0].text.startsWith(QStringLiteral("A kulcs mentése nem sikerült!")));
+    EXPECT_EQ(read(first), QByteArray("10001 D*\r\n10002 H*\r\n10003 H*\r\n"));
+    EXPECT_EQ(read(folder.file(QStringLiteral("filenev.txt"))), (second + QStringLiteral(".txt\r\n")).toLocal8Bit());
+}
+
+TEST_F(ZuzezeWindow, HoverHelpInTheStatusPanel) {
+    ASSERT_TRUE(vtest::MoveMouse(form.Command3D1));
+    EXPECT_EQ(form.Panel3D1->Caption(), QStringLiteral("A program befejezése !"));
+    ASSERT_TRUE(vtest::MoveMouse(form.List1));  // no text: the panel keeps it
+    EXPECT_EQ(form.Panel3D1->Caption(), QStringLiteral("A program befejezése !"));
+    ASSERT_TRUE(vtest::MoveMouse(form.Check3D1[40]));
+    EXPECT_EQ(form.Panel3D1->Caption(),
+              QStringLiteral("Itt lehet bejelölni, hogy mely események a kiválasztottak-kiemeltek !"));
+    ASSERT_TRUE(vtest::MoveMouse(form.Option3D1[2]));
+    EXPECT_EQ(form.Panel3D1->Caption(),
+              QStringLiteral("Itt lehet kiválasztani, hogy milyen kimenetelre vizsgálja a minimum, maximum feltételeket !"));
+    ASSERT_TRUE(vtest::MoveMouse(&form, QPoint(form.width() - 3, vplat::Px(4700))));  // bare window
+    EXPECT_TRUE(form.Panel3D1->Caption().isEmpty());
+}
+
+TEST_F(ZuzezeWindow, KilepEndsTheProgramWithoutAQuestion) {
+    form.List2->ReplaceItems({QStringLiteral("10001 H*")});
+    const int before = vplat::EndProgramCount();
+    form.Command3D1->click();
+    EXPECT_EQ(vplat::EndProgramCount(), before + 1);
+    EXPECT_TRUE(shown().empty());
+}
+
+}  // namespace
