@@ -18,11 +18,14 @@
 #include "common/numfmt.h"
 #include "common/sitesettings.h"
 #include "common/textfile.h"
+#include "filter/distribution.h"
 #include "filter/keyload.h"
 #include "filter/rowfilters.h"
+#include "filter/zuzeze2.h"
 #include "platform/fonts.h"
 #include "platform/hoverhelp.h"
 #include "platform/listbox.h"
+#include "platform/modal.h"
 #include "platform/msgbox.h"
 #include "platform/system.h"
 #include "platform/twips.h"
@@ -164,6 +167,12 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
     connect(Command3D6, &QPushButton::clicked, this, &Form1::Command3D6_Click);
     connect(Command3D9, &QPushButton::clicked, this, &Form1::Command3D9_Click);
     connect(Command3D2, &QPushButton::clicked, this, &Form1::Command3D2_Click);
+    connect(Command3D7, &QPushButton::clicked, this, &Form1::Command3D7_Click);
+    connect(Command3D13, &QPushButton::clicked, this, &Form1::Command3D13_Click);
+    connect(Command3D10, &QPushButton::clicked, this, &Form1::Command3D10_Click);
+    connect(Command3D11, &QPushButton::clicked, this, &Form1::Command3D11_Click);
+    connect(Command3D12, &QPushButton::clicked, this, &Form1::Command3D12_Click);
+    List3->viewport()->installEventFilter(this);
 }
 
 Form1::~Form1() = default;
@@ -264,6 +273,10 @@ void Form1::mouseMoveEvent(QMouseEvent* event) {
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonDblClick) {
+        if (watched == List3->viewport()) {
+            List3_DblClick();
+            return true;
+        }
         if (watched == Text1) {
             Text1_DblClick();
             return true;
@@ -335,6 +348,63 @@ void Form1::BuildEventIndex() {
         MarkedIds[k + 1] = float(n.boxIds[k]);
     }
     Label10->setText(QString());
+}
+
+// ---------------------------------------------------------------------------
+// Filtered-key reuse and manual row deletion
+
+void Form1::Command3D7_Click() {
+    if (List2->ListCount() == 0) return;
+    // The filters keep the order of the loaded key, so the sorted list takes
+    // the rows in the order they stand.
+    const QStringList rows = List2->Items();
+    List1->ReplaceItems(rows);
+    List2->Clear();
+    Label4[1]->setText(QString());
+    BuildEventIndex();
+    // The picks-per-row label follows the last row of the filtered key.
+    Label6->setText(Digits(keyfile::PickCount(rows.last())));
+    // A distribution table describes the key it was made from: it goes.
+    List3_DblClick();
+}
+
+void Form1::Command3D13_Click() {
+    const int i = List1->ListIndex();
+    if (i < 0) return;
+    List1->RemoveItem(i);
+    List1->SetListIndex(-1);
+    Label4[0]->setText(Digits(List1->ListCount()));
+}
+
+// ---------------------------------------------------------------------------
+// Distribution table
+
+void Form1::Command3D10_Click() { showDistribution(List1); }
+void Form1::Command3D11_Click() { showDistribution(List2); }
+
+void Form1::showDistribution(const vplat::ListBox* source) {
+    if (source->ListCount() == 0) return;
+    List3->ReplaceItems(DistributionLines(source->Items(), EventIndex, EventCount));
+    List1->hide();
+    List3->show();
+}
+
+void Form1::List3_DblClick() {
+    List1->show();
+    List3->hide();
+}
+
+// ---------------------------------------------------------------------------
+// The tip window
+
+void Form1::Command3D12_Click() {
+    if (List1->ListCount() == 0) {
+        showCritical(NoKeyLoadedMessage());
+        return;
+    }
+    zuzeze2 window(*this);
+    window.Form_Load();
+    vplat::ShowModal(window);
 }
 
 // ---------------------------------------------------------------------------

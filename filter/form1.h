@@ -79,6 +79,12 @@ public:
     void Command3D6_Click();  // "H,D,V / sor"
     void Command3D9_Click();  // "Tapadás"
     void Command3D2_Click();  // "Új kulcs ment"
+    void Command3D7_Click();  // "<- Új szűrés": the filtered key becomes the loaded key
+    void Command3D13_Click(); // "Kézi törlés": the selected loaded row is removed
+    void Command3D10_Click(); // "Eloszlás I": distribution of the loaded key
+    void Command3D11_Click(); // "II.": distribution of the filtered key
+    void List3_DblClick();    // hides the distribution table
+    void Command3D12_Click(); // "Csoport": the tip window
 
     // Numbers the events of the loaded key anew and resets the counters, the
     // bounds and the event check boxes.
@@ -94,6 +100,7 @@ protected:
 private:
     enum class Filter { Favourites, OutcomeCount, Run };
     void runFilter(Filter filter);
+    void showDistribution(const vplat::ListBox* source);
     QChar selectedOutcome() const;
     void showCritical(const QString& text);
     void attachHoverTexts();
