@@ -135,10 +135,9 @@ void zuzeze2::Form_Load() {
 }
 
 void zuzeze2::Grid1_Click() {
-    const int row = Grid1->Row(), col = Grid1->Col();
-    // Only a click on one outcome cell of an event row selects a tip: a click
-    // on an id or a heading (which selects a whole row or column) does not.
-    if (Grid1->SelStartRow() != Grid1->SelEndRow() || Grid1->SelStartCol() != Grid1->SelEndCol()) return;
+    // Only a click on an outcome cell of an event row selects a tip: a click
+    // on an id or a heading does not.
+    const int row = Grid1->ClickedRow(), col = Grid1->ClickedCol();
     if (row < 1 || row > form1_.EventCount || col < 1 || col > 3) return;
     const size_t c = size_t(TipCell(row, col));
     if (c >= Present.size() || !Present[c]) return;

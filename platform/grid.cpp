@@ -322,6 +322,8 @@ void Grid::showSelection() {
 void Grid::ClickCell(int row, int col) {
     if (!valid(row, col)) return;
     if (row == 0 && col == 0) return;
+    clickedRow_ = row;
+    clickedCol_ = col;
     if (col == 0) {  // the fixed column: the whole row
         row_ = row;
         col_ = std::min(1, cols_ - 1);

@@ -85,6 +85,9 @@ public:
 
     // Simulated user clicks, as the mouse gives them (tests and keyboard use).
     void ClickCell(int row, int col);
+    // The cell of the last click, headings included (row 0 or column 0).
+    int ClickedRow() const { return clickedRow_; }
+    int ClickedCol() const { return clickedCol_; }
 
     static constexpr int kDefaultColWidth = 540;
     static constexpr int kDefaultRowHeight = 240;
@@ -108,6 +111,7 @@ private:
     int rows_ = 0, cols_ = 0;
     int row_ = 1, col_ = 1;
     int selStartRow_ = 1, selEndRow_ = 1, selStartCol_ = 1, selEndCol_ = 1;
+    int clickedRow_ = -1, clickedCol_ = -1;
     std::vector<QString> text_;
     std::vector<QPixmap> pics_;
     std::vector<int> colWidth_, rowHeight_;
