@@ -238,12 +238,12 @@ void gyari::Command3_Click() {
     const QString name = keys::FactoryKeyFileName(description);
     const QString library = QFileInfo(LibraryPath()).canonicalFilePath();
     const QString file = QFileInfo(LibraryPath() + QLatin1Char('/') + name).canonicalFilePath();
-    if (name.isEmpty() || library.isEmpty() || (!file.isEmpty() && QFileInfo(file).absolutePath() != library)) {
+    if (name.isEmpty() || (!library.isEmpty() && !file.isEmpty() && QFileInfo(file).absolutePath() != library)) {
         showCritical(keys::BadFileNameMessage(description.left(12)));
         return;
     }
     std::optional<ItemReader> items;
-    if (!file.isEmpty() && QFileInfo(file).isFile()) items = ItemReader::open(file);
+    if (!library.isEmpty() && !file.isEmpty() && QFileInfo(file).isFile()) items = ItemReader::open(file);
     if (!items) {
         showCritical(keys::UnreadableFileMessage(name));
         return;
