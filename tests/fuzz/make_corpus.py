@@ -265,6 +265,31 @@ def keyfile_seeds():
     write(t, "fixed_picks", cp1250(CRLF.join(fixed) + CRLF))
 
 
+# --- Key files for the filtering program -------------------------------------------
+
+def filterkey_seeds():
+    t = "filterkey"
+    type3 = ["10001 H*10002 D*10003 V*", "10001 H*10002 D*10004 H*", "10001 H*10003 V*10004 H*"]
+    write(t, "type3", cp1250(CRLF.join(type3) + CRLF))
+    write(t, "unsorted_picks", cp1250("23456 D*12345 H*" + CRLF + "40000 H*10000 D*30000 V*" + CRLF))
+    write(t, "same_event_twice", cp1250("12345 V*12345 D*12345 H*" + CRLF))
+    write(t, "third_item_letter", cp1250("12345 H*" + CRLF + "23456 D*" + CRLF + "34567 X*" + CRLF))
+    write(t, "lower_case", cp1250("12345 h*23456 D*" + CRLF))
+    write(t, "digit_codes", cp1250("1234510*5432102*" + CRLF))
+    write(t, "last_star_missing", cp1250("12345 H*" + CRLF + "30000 H*23456 VX" + CRLF + "12345 H*23456 D" + CRLF))
+    write(t, "blank_line_inside", cp1250("12345 H*" + CRLF + CRLF + "23456 D*" + CRLF))
+    write(t, "commas", cp1250("12345 H*,23456 D*" + CRLF + "34567 V*,,45678 H*" + CRLF))
+    write(t, "quoted", cp1250('"23456 D*12345 H*"' + CRLF + '"12345 H*,23456 D*"' + CRLF))
+    write(t, "short_ids", cp1250("1234 H*" + CRLF + "1234A H*12345 X*" + CRLF + "12345 H*23456 D*3" + CRLF))
+    write(t, "event_zero", cp1250("00000 H*00005 D*" + CRLF + "00009 V*00000 D*" + CRLF))
+    rows = ["".join("%05d %s*" % (99999 - 1999 * (r * 10 + k), "HDV"[(r + k) % 3]) for k in range(9, -1, -1))
+            for r in range(5)]
+    write(t, "fifty_events", cp1250(CRLF.join(rows) + CRLF))
+    write(t, "accents", cp1250("12345 H*" + CRLF + "12345 Ő*" + CRLF))
+    write(t, "line_ends", cp1250("12345 H*\n23456 D*\r34567 V*\r\n\r\n  \t"))
+    write(t, "empty", b"")
+
+
 # --- Results files -----------------------------------------------------------------
 
 def results_seed(offer_row_count, text):
@@ -345,6 +370,7 @@ def main():
     results_seeds()
     patterns_seeds()
     descriptions_seeds()
+    filterkey_seeds()
 
 
 if __name__ == "__main__":
