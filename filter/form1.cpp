@@ -88,6 +88,7 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
     List2 = new vplat::ListBox(this, false);
     PlaceTw(List2, 6225, 570, 3300, 2955);
     List3 = new vplat::ListBox(this, false);
+    List3->setFont(vplat::FixedsysFont());  // its columns are laid out with blanks
     PlaceTw(List3, 2760, 570, 3300, 2955);
     List3->hide();
     List4 = new vplat::ListBox(this, true);

@@ -22,4 +22,11 @@ QFont WindowFont(bool bold) {
     return f;
 }
 
+QFont FixedsysFont(double points) {
+    QFont f(QStringLiteral("Fixedsys"));
+    f.setPointSizeF(points);
+    f.setBold(false);  // not the bold of a window font
+    return f;
+}
+
 }  // namespace vplat

@@ -13,4 +13,8 @@ void InstallFontSubstitutions();
 // The windows' font: MS Sans Serif 8.25 points, optionally bold.
 QFont WindowFont(bool bold = false);
 
+// The fixed-pitch "Fixedsys" font, regular, at this size: lists whose
+// columns are laid out with blanks.
+QFont FixedsysFont(double points = 9);
+
 }  // namespace vplat

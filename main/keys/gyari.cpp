@@ -32,12 +32,6 @@ constexpr int kIdColumn = 1;
 constexpr int kOutcomeColumn = 2;
 constexpr int kOddsColumn = 3;
 
-QFont FixedsysFont() {
-    QFont f(QStringLiteral("Fixedsys"));
-    f.setPointSizeF(9);
-    f.setBold(false);  // not the window's bold
-    return f;
-}
 }  // namespace
 
 gyari::gyari(Form1& form1) : QDialog(&form1), form1_(form1) {
@@ -50,10 +44,10 @@ gyari::gyari(Form1& form1) : QDialog(&form1), form1_(form1) {
     Text1 = new QLineEdit(this);
     PlaceTw(Text1, 105, 4245, 9135, 285);
     List1 = new vplat::ListBox(this, true);
-    List1->setFont(FixedsysFont());
+    List1->setFont(vplat::FixedsysFont());
     PlaceTw(List1, 105, 160, 9135, 3885);
     List2 = new vplat::ListBox(this, true);
-    List2->setFont(FixedsysFont());
+    List2->setFont(vplat::FixedsysFont());
     PlaceTw(List2, 105, 160, 9135, 3885);
     List2->hide();
     Label1 = new QLabel(this);
