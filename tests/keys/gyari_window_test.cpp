@@ -652,6 +652,11 @@ TEST_F(GyariWindow, IndexThatCouldNotBeReadIsNeverWrittenOver) {
 }
 
 TEST_F(GyariWindow, IndexFileThatFailedToOpenIsNotReplaced) {
+#ifdef VARMOLA_SANITIZED_BUILD
+    // The sanitizers' own checks open files as the program runs; without
+    // free file descriptors they fail themselves.
+    GTEST_SKIP() << "no file descriptors can be withheld under the sanitizers";
+#endif
     // A plain file that could be written, but whose reading failed when the
     // window was loaded: the window's (empty) list must not replace it.
     const QByteArray original = "02_02_02 b\r\n01_05_03 a\r\n";
