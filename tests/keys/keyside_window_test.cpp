@@ -34,13 +34,6 @@ namespace {
 
 const QString kTitle = QStringLiteral("Morvik-Soft/2018");
 
-// Everything of the key side a key operation may change.
-struct KeyState {
-    QStringList rows, odds, keySnapshot, oddsSnapshot, sorted, wonOdds, wonRows;
-    QString label10, label11, label3;
-    int tab1 = -1, tab2 = -1;
-};
-
 // The offer side that the fixed-pick selection may change.
 struct OfferState {
     QStringList offer;
@@ -105,37 +98,6 @@ protected:
         form.List12->ReplaceItems({QStringLiteral("won row 1"), QStringLiteral("won row 2")});
         form.Label3->setText(QStringLiteral("7.50"));
         form.SSTab2->SetTab(1);
-    }
-
-    KeyState keyState() const {
-        KeyState s;
-        s.rows = form.List1->Items();
-        s.odds = form.List3->Items();
-        s.keySnapshot = form.List13->Items();
-        s.oddsSnapshot = form.List10->Items();
-        s.sorted = form.List6->Items();
-        s.wonOdds = form.List11->Items();
-        s.wonRows = form.List12->Items();
-        s.label10 = form.Label10->text();
-        s.label11 = form.Label11->text();
-        s.label3 = form.Label3->text();
-        s.tab1 = form.SSTab1->Tab();
-        s.tab2 = form.SSTab2->Tab();
-        return s;
-    }
-    static void expectSameKey(const KeyState& a, const KeyState& b) {
-        EXPECT_EQ(a.rows, b.rows);
-        EXPECT_EQ(a.odds, b.odds);
-        EXPECT_EQ(a.keySnapshot, b.keySnapshot);
-        EXPECT_EQ(a.oddsSnapshot, b.oddsSnapshot);
-        EXPECT_EQ(a.sorted, b.sorted);
-        EXPECT_EQ(a.wonOdds, b.wonOdds);
-        EXPECT_EQ(a.wonRows, b.wonRows);
-        EXPECT_EQ(a.label10, b.label10);
-        EXPECT_EQ(a.label11, b.label11);
-        EXPECT_EQ(a.label3, b.label3);
-        EXPECT_EQ(a.tab1, b.tab1);
-        EXPECT_EQ(a.tab2, b.tab2);
     }
 
     OfferState offerState() const {

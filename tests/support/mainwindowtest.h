@@ -9,9 +9,19 @@
 
 #include "main/form1.h"
 #include "platform/grid.h"
+#include "platform/listbox.h"
+#include "platform/tabcontrol.h"
 #include "platform/msgbox.h"
 #include "tests/support/idle.h"
 #include "tests/support/programfolder.h"
+
+// What the key side of the main window shows: the key lists, the counters
+// and the pages.
+struct KeyState {
+    QStringList rows, odds, keySnapshot, oddsSnapshot, sorted, wonOdds, wonRows;
+    QString label10, label11, label3;
+    int tab1 = -1, tab2 = -1;
+};
 
 class MainWindowTest : public ::testing::Test {
 protected:
@@ -34,6 +44,37 @@ protected:
             .arg(QLatin1String(outcome))
             .arg(QLatin1String(odds), 5)
             .arg(group, 2, 10, QLatin1Char('0'));
+    }
+
+    KeyState keyState() const {
+        KeyState s;
+        s.rows = form.List1->Items();
+        s.odds = form.List3->Items();
+        s.keySnapshot = form.List13->Items();
+        s.oddsSnapshot = form.List10->Items();
+        s.sorted = form.List6->Items();
+        s.wonOdds = form.List11->Items();
+        s.wonRows = form.List12->Items();
+        s.label10 = form.Label10->text();
+        s.label11 = form.Label11->text();
+        s.label3 = form.Label3->text();
+        s.tab1 = form.SSTab1->Tab();
+        s.tab2 = form.SSTab2->Tab();
+        return s;
+    }
+    static void expectSameKey(const KeyState& a, const KeyState& b) {
+        EXPECT_EQ(a.rows, b.rows);
+        EXPECT_EQ(a.odds, b.odds);
+        EXPECT_EQ(a.keySnapshot, b.keySnapshot);
+        EXPECT_EQ(a.oddsSnapshot, b.oddsSnapshot);
+        EXPECT_EQ(a.sorted, b.sorted);
+        EXPECT_EQ(a.wonOdds, b.wonOdds);
+        EXPECT_EQ(a.wonRows, b.wonRows);
+        EXPECT_EQ(a.label10, b.label10);
+        EXPECT_EQ(a.label11, b.label11);
+        EXPECT_EQ(a.label3, b.label3);
+        EXPECT_EQ(a.tab1, b.tab1);
+        EXPECT_EQ(a.tab2, b.tab2);
     }
 
     // No odds mark and no result mark anywhere: flags, count, labels and the
