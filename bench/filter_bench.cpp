@@ -2,11 +2,15 @@
 // sees it: a key of 32,767 rows of 20 picks loaded through "Kulcs betölt",
 // and each of the three row filters over it with bounds that keep about half
 // the rows. Each with the lists filled and the window's pending layout and
-// paint events handled.
+// paint events handled. Then the tip window on a key of 32,767 rows of 20
+// picks over 1000 events: "Csoport" opening it, and a "<> kimarad" pass.
 #include <benchmark/benchmark.h>
+
+#include "bench/benchmain.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -17,9 +21,12 @@
 
 #include "common/keyfile.h"
 #include "filter/form1.h"
+#include "filter/zuzeze2.h"
 #include "platform/filedialog.h"
 #include "platform/fonts.h"
+#include "platform/grid.h"
 #include "platform/listbox.h"
+#include "platform/modal.h"
 #include "platform/msgbox.h"
 #include "platform/system.h"
 
@@ -50,18 +57,43 @@ QStringList BigKey() {
     return rows;
 }
 
-// The filtering window in a program folder of its own, with the big key
-// saved there and loaded once.
+// The key of the tip window: 32,767 rows of 20 picks over 1000 events, the
+// most the window was made for. Pick k of each row is one of 50 events of
+// its own band, drawn at random, so the picks ascend along the row.
+constexpr int kTipBand = 50;
+constexpr int kTipEvents = kPicks * kTipBand;
+
+QStringList TipKey() {
+    std::mt19937 random(20240612);
+    std::uniform_int_distribution<int> letter(0, 2);
+    std::uniform_int_distribution<int> inBand(0, kTipBand - 1);
+    QStringList rows;
+    rows.reserve(kKeyRows);
+    for (int r = 0; r < kKeyRows; ++r) {
+        QString row;
+        row.reserve(kPicks * keyfile::kPickLength);
+        for (int k = 0; k < kPicks; ++k) {
+            const int id = 10000 + k * kTipBand + inBand(random);
+            row += keyfile::MakePick(QString::number(id), QString(QChar(u"HDV"[letter(random)])));
+        }
+        rows << row;
+    }
+    return rows;
+}
+
+// The filtering window in a program folder of its own, with a key saved
+// there and loaded once.
 class FilterWindow {
 public:
-    FilterWindow() {
+    explicit FilterWindow(const QStringList& key = BigKey(), int events = kEvents) : events_(events) {
         vplat::SetAppPath(folder.path());
-        // The picture the window shows.
-        QFile::copy(QStringLiteral(VARMOLA_PROGRAM_DIR "/varmolaweb.png"), folder.filePath(QStringLiteral("varmolaweb.png")));
+        // The pictures the windows show.
+        for (const char* name : {"varmolaweb.png", "XX.BMP"})
+            QFile::copy(QStringLiteral(VARMOLA_PROGRAM_DIR "/") + QLatin1String(name), folder.filePath(QLatin1String(name)));
         vplat::MsgBoxScript::enable();
         vplat::FileDialogScript::enable();
         keyPath = folder.filePath(QStringLiteral("nagykulcs.txt"));
-        keyfile::WriteKeyFile(keyPath, BigKey());
+        keyfile::WriteKeyFile(keyPath, key);
         form = std::make_unique<zuzeze::Form1>();
         form->Form_Load();
         form->show();
@@ -79,7 +111,7 @@ public:
         settle();
     }
     bool loaded() const {
-        return form->List1->ListCount() == kKeyRows && form->EventCount == kEvents &&
+        return form->List1->ListCount() == kKeyRows && form->EventCount == events_ &&
                vplat::MsgBoxScript::shown().empty();
     }
     void settle() { QCoreApplication::processEvents(); }
@@ -88,14 +120,26 @@ public:
     QString keyPath;
     std::unique_ptr<zuzeze::Form1> form;
     bool ok = false;
+
+private:
+    int events_;
 };
 
 // Made at the first use, closed before the application ends.
 std::unique_ptr<FilterWindow> g_window;
+std::unique_ptr<FilterWindow> g_tipWindow;
 
 FilterWindow& Window() {
     if (!g_window) g_window = std::make_unique<FilterWindow>();
     return *g_window;
+}
+
+// The window with the tip window's key loaded. The program folder is the
+// one the tip window takes its mark picture from.
+FilterWindow& TipKeyWindow() {
+    if (!g_tipWindow) g_tipWindow = std::make_unique<FilterWindow>(TipKey(), kTipEvents);
+    vplat::SetAppPath(g_tipWindow->folder.path());
+    return *g_tipWindow;
 }
 
 void BM_LoadKey(benchmark::State& state) {
@@ -165,16 +209,59 @@ void BM_RunFilter(benchmark::State& state) {
 }
 BENCHMARK(BM_RunFilter)->Unit(benchmark::kMillisecond);
 
+// "Csoport": from the click until the tip window has built its grid of 1000
+// events and handled its pending events; the window then closes.
+void BM_OpenTipWindow(benchmark::State& state) {
+    FilterWindow& w = TipKeyWindow();
+    if (!w.ok) state.SkipWithError("the key was not loaded");
+    int gridRows = 0;
+    vplat::ModalScript::setOnShow([&gridRows](QDialog& dialog) {
+        QCoreApplication::processEvents();
+        gridRows = static_cast<zuzeze::zuzeze2&>(dialog).Grid1->Rows();
+    });
+    for (auto _ : state) w.form->Command3D12_Click();
+    vplat::ModalScript::setOnShow({});
+    w.settle();
+    state.counters["grid_rows"] = gridRows;
+    if (gridRows != kTipEvents + 1) state.SkipWithError("the tip window did not show every event");
+}
+BENCHMARK(BM_OpenTipWindow)->Unit(benchmark::kMillisecond);
+
+// "<> kimarad" over the whole key with the "H" of 100 events selected: a
+// pick holds a selected tip one time in 30, and the bounds 1 to 2 keep about
+// half the rows.
+void BM_TipRangeFilter(benchmark::State& state) {
+    FilterWindow& w = TipKeyWindow();
+    if (!w.ok) state.SkipWithError("the key was not loaded");
+    zuzeze::Form1& f = *w.form;
+    int tips = 0;
+    vplat::ModalScript::setOnShow([&](QDialog& dialog) {
+        auto& t = static_cast<zuzeze::zuzeze2&>(dialog);
+        for (int e = 1; e <= 100; ++e) t.Grid1->ClickCell(e, 1);
+        t.Text1->setText(QStringLiteral("1"));
+        t.Text2->setText(QStringLiteral("2"));
+        w.settle();
+        for (auto _ : state) {
+            t.Command3D2_Click();
+            w.settle();
+        }
+        tips = t.TipCount;
+    });
+    f.Command3D12_Click();
+    vplat::ModalScript::setOnShow({});
+    w.settle();
+    state.counters["tips"] = tips;
+    state.counters["rows_kept"] = f.List2->ListCount();
+    if (tips != 100 || f.List2->ListCount() == 0 || f.List2->ListCount() == kKeyRows)
+        state.SkipWithError("the tips did not split the key");
+}
+BENCHMARK(BM_TipRangeFilter)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    vplat::PrepareHeadlessRun(QStringLiteral("varmola-bench"));
-    QApplication app(argc, argv);
-    vplat::InstallFontSubstitutions();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_window.reset();
-    return 0;
+    return RunBenchmarks(argc, argv, [] {
+        g_tipWindow.reset();
+        g_window.reset();
+    });
 }

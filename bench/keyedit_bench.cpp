@@ -5,6 +5,8 @@
 // and the window's pending layout and paint events handled.
 #include <benchmark/benchmark.h>
 
+#include "bench/benchmain.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -217,14 +219,4 @@ BENCHMARK(BM_SubstituteThirtyThousandRows)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    vplat::PrepareHeadlessRun(QStringLiteral("varmola-bench"));
-    QApplication app(argc, argv);
-    vplat::InstallFontSubstitutions();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_window.reset();
-    return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarks(argc, argv, [] { g_window.reset(); }); }

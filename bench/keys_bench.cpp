@@ -2,6 +2,8 @@
 // window font, and the key lists filled as the main window fills them.
 #include <benchmark/benchmark.h>
 
+#include "bench/benchmain.h"
+
 #include <QApplication>
 
 #include <memory>
@@ -132,13 +134,4 @@ BENCHMARK(BM_Type12_HundredGroups_OddsTextsOnly)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    vplat::PrepareHeadlessRun(QStringLiteral("varmola-bench"));
-    QApplication app(argc, argv);
-    vplat::InstallFontSubstitutions();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarks(argc, argv); }
