@@ -37,14 +37,23 @@ bool IsOutcomeCode(QChar first, QChar second, Outcomes outcomes) {
 
 }  // namespace
 
+int EventIdOf(QStringView pick) {
+    if (pick.size() < kEventIdLength) return -1;
+    int id = 0;
+    for (int i = 0; i < kEventIdLength; ++i) {
+        if (!IsDigit(pick[i])) return -1;
+        id = id * 10 + (pick[i].unicode() - u'0');
+    }
+    return id;
+}
+
 RowCheck CheckRow(QStringView row, Outcomes outcomes) {
     const int picks = PickCount(row);
     for (int k = 1; k <= picks; ++k) {
         const QStringView p = PickAt(row, k);
         const bool last = k == picks;
         if (p.size() < kPickLength - (last ? 1 : 0)) return {PickFault::NotEightCharacters, k};
-        for (int i = 0; i < kEventIdLength; ++i)
-            if (!IsDigit(p[i])) return {PickFault::BadEventId, k};
+        if (EventIdOf(p) < 0) return {PickFault::BadEventId, k};
         if (!IsOutcomeCode(p[5], p[6], outcomes)) return {PickFault::BadOutcome, k};
         if (p.size() == kPickLength && p[7] != kPickEnd) return {PickFault::MissingEnd, k};
     }

@@ -41,6 +41,10 @@ inline int PickCount(QStringView row) { return int((row.size() + 1) / kPickLengt
 // where the row ends earlier; empty for a k outside the row.
 QStringView PickAt(QStringView row, int k);
 
+// The event id of a pick: its first five characters when they are digits,
+// else -1.
+int EventIdOf(QStringView pick);
+
 // --- Checking picks -----------------------------------------------------------
 
 // The outcome codes a reader accepts.

@@ -4,22 +4,11 @@
 
 #include "common/keyfile.h"
 #include "common/numfmt.h"
+#include "filter/keyload.h"
 
 namespace zuzeze {
 
 namespace {
-// The event id of a pick: its first five characters as digits, or -1.
-int EventIdOf(QStringView pick) {
-    if (pick.size() < keyfile::kEventIdLength) return -1;
-    int id = 0;
-    for (int i = 0; i < keyfile::kEventIdLength; ++i) {
-        const QChar c = pick[i];
-        if (c < u'0' || c > u'9') return -1;
-        id = id * 10 + (c.unicode() - u'0');
-    }
-    return id;
-}
-
 QString OutcomeField(long long n) {
     const QString text = Format(double(n), u"000");
     return text == QLatin1String("000") ? QStringLiteral("___") : text;
@@ -34,7 +23,7 @@ QStringList DistributionLines(const QStringList& rows, const std::vector<int>& e
         const int n = keyfile::PickCount(row);
         for (int k = 1; k <= n; ++k) {
             const QStringView pick = keyfile::PickAt(row, k);
-            const int id = EventIdOf(pick);
+            const int id = keyfile::EventIdOf(pick);
             if (id < 0 || size_t(id) >= eventIndex.size()) continue;
             const int e = eventIndex[size_t(id)];
             if (e < 1 || size_t(e) > events) continue;
@@ -45,12 +34,7 @@ QStringList DistributionLines(const QStringList& rows, const std::vector<int>& e
             else if (outcome == u'V') ++tips[size_t(e)][2];
         }
     }
-    // The id of each event number.
-    std::vector<int> idOf(events + 1, 0);
-    for (size_t id = 0; id < eventIndex.size(); ++id) {
-        const int e = eventIndex[id];
-        if (e >= 1 && size_t(e) <= events) idOf[size_t(e)] = int(id);
-    }
+    const std::vector<int> idOf = EventIds(eventIndex, eventCount);
 
     QStringList lines = {DistributionHeader(), QString()};
     const QString gap = QStringLiteral("   ");

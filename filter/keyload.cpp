@@ -16,8 +16,6 @@ QString BadOutcomeMessage(int item, const QString& text) {
 
 namespace {
 
-bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
-
 // What is wrong with an item, in the order the picks stand: a pick cut short
 // or without its "*", or an id that is not five digits, is a format fault;
 // an outcome other than " H", " D", " V" an outcome fault.
@@ -26,8 +24,7 @@ KeyRead::Stop Fault(QStringView item) {
     for (qsizetype at = 0; at < item.size(); at += keyfile::kPickLength) {
         const QStringView p = item.mid(at, keyfile::kPickLength);
         if (p.size() < keyfile::kPickLength || p[7] != keyfile::kPickEnd) return KeyRead::Stop::BadFormat;
-        for (int i = 0; i < keyfile::kEventIdLength; ++i)
-            if (!IsDigit(p[i])) return KeyRead::Stop::BadFormat;
+        if (keyfile::EventIdOf(p) < 0) return KeyRead::Stop::BadFormat;
         if (p[5] != u' ' || !(p[6] == u'H' || p[6] == u'D' || p[6] == u'V')) return KeyRead::Stop::BadOutcome;
     }
     return KeyRead::Stop::None;
@@ -85,6 +82,15 @@ EventNumbering NumberEvents(const QStringList& rows) {
     for (int id = 1; id <= 99999 && int(n.boxIds.size()) < kEventBoxes; ++id)
         if (n.eventIndex[size_t(id)] != 0) n.boxIds.push_back(id);
     return n;
+}
+
+std::vector<int> EventIds(const std::vector<int>& eventIndex, int eventCount) {
+    std::vector<int> ids(size_t(std::max(0, eventCount)) + 1, 0);
+    for (size_t id = 0; id < eventIndex.size(); ++id) {
+        const int e = eventIndex[id];
+        if (e >= 1 && e <= eventCount) ids[size_t(e)] = int(id);
+    }
+    return ids;
 }
 
 }  // namespace zuzeze

@@ -49,4 +49,7 @@ struct EventNumbering {
 inline constexpr int kEventBoxes = 48;
 EventNumbering NumberEvents(const QStringList& rows);
 
+// The event id of each event number 1 to eventCount (index 0 unused).
+std::vector<int> EventIds(const std::vector<int>& eventIndex, int eventCount);
+
 }  // namespace zuzeze

@@ -13,13 +13,8 @@ int OutcomeNumber(QChar letter) {
 int PickTipCell(QStringView row, int k, const std::vector<int>& eventIndex, int eventCount) {
     const QStringView pick = keyfile::PickAt(row, k);
     if (pick.size() < 7) return 0;
-    int id = 0;
-    for (int i = 0; i < keyfile::kEventIdLength; ++i) {
-        const QChar c = pick[i];
-        if (c < u'0' || c > u'9') return 0;
-        id = id * 10 + (c.unicode() - u'0');
-    }
-    if (size_t(id) >= eventIndex.size()) return 0;
+    const int id = keyfile::EventIdOf(pick);
+    if (id < 0 || size_t(id) >= eventIndex.size()) return 0;
     const int e = eventIndex[size_t(id)];
     if (e < 1 || e > eventCount) return 0;
     return TipCell(e, OutcomeNumber(pick[6]));

@@ -11,6 +11,7 @@
 #include "common/leadnum.h"
 #include "common/numfmt.h"
 #include "filter/form1.h"
+#include "filter/keyload.h"
 #include "filter/tips.h"
 #include "platform/fonts.h"
 #include "platform/grid.h"
@@ -119,12 +120,7 @@ void zuzeze2::Form_Load() {
         Grid1->SetTextMatrix(0, k, headings[k]);
     }
     Grid1->SetFixedAlignment(0, vplat::GridAlign::Center);
-    // The id of each event number.
-    std::vector<int> idOf(size_t(events + 1), 0);
-    for (size_t id = 0; id < form1_.EventIndex.size(); ++id) {
-        const int e = form1_.EventIndex[id];
-        if (e >= 1 && e <= events) idOf[size_t(e)] = int(id);
-    }
+    const std::vector<int> idOf = EventIds(form1_.EventIndex, events);
     static const QString letters[4] = {QString(), QStringLiteral("H"), QStringLiteral("D"), QStringLiteral("V")};
     for (int e = 1; e <= events; ++e) {
         Grid1->SetRowHeight(e, 320);
