@@ -28,6 +28,10 @@ inline constexpr QChar kPickEnd = u'*';
 inline QString DefaultFileName() { return QStringLiteral("vkulcs.txt"); }
 inline QString FileFilter() { return QStringLiteral("Minden(*.*)|*.*|Text(*.txt)|*.txt"); }
 inline QString DefaultExtension() { return QStringLiteral("txt"); }
+// Critical, OK, maker title: a key file could not be written.
+inline QString SaveFailedMessage(const QString& path) {
+    return QStringLiteral("A kulcs mentése nem sikerült!") + QChar(13) + path;
+}
 
 // A pick: the event id, the outcome code right-aligned in two characters (a
 // longer code keeps its last two characters, an empty one gives two blanks)

@@ -39,9 +39,6 @@ namespace {
 constexpr int kBoxLeft = 135, kBoxTop = 135, kBoxWidth = 795, kBoxHeight = 225;
 constexpr int kBoxRows = 16;
 
-QString KeySaveFailedMessage(const QString& path) {
-    return QStringLiteral("A kulcs mentése nem sikerült!") + QChar(13) + path;
-}
 }  // namespace
 
 QString Form1::Caption() {
@@ -476,7 +473,7 @@ void Form1::Command3D2_Click() {
     // Written whole or not at all; the path of the key saved last is recorded
     // only for a key that was saved.
     if (!keyfile::WriteKeyFile(CMDialog1.fileName, source->Items())) {
-        showCritical(KeySaveFailedMessage(CMDialog1.fileName));
+        showCritical(keyfile::SaveFailedMessage(CMDialog1.fileName));
         return;
     }
     WriteLastKeyPath(vplat::AppPath() + QLatin1Char('/') + LastKeyPathFileName(), CMDialog1.fileName);

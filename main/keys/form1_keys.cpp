@@ -38,9 +38,6 @@ constexpr int kGroupColumn = 4;
 // The fixed-pick table holds this many fixed picks below its header row.
 constexpr int kFixRows = 1000;
 
-QString KeySaveFailedMessage(const QString& path) {
-    return QStringLiteral("A kulcs mentése nem sikerült!") + QChar(13) + path;
-}
 QString FixTableFullMessage() { return QStringLiteral("Legfeljebb 1000 fix jelölhető ki!"); }
 }  // namespace
 
@@ -192,7 +189,7 @@ void Form1::Command23_Click() {
     // A key file is written whole or not at all; an existing file stays as
     // it was when the writing fails.
     if (!keyfile::WriteKeyFile(CommonDialog1.fileName, List1->Items()))
-        showCritical(KeySaveFailedMessage(CommonDialog1.fileName));
+        showCritical(keyfile::SaveFailedMessage(CommonDialog1.fileName));
 }
 
 // ---------------------------------------------------------------------------
