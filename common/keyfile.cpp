@@ -76,30 +76,22 @@ QString KeptText(QStringView line) {
     return kept;
 }
 
-QString NormaliseRow(QStringView line) {
-    const QString kept = KeptText(line);
+std::optional<QString> NormaliseRow(QStringView line) {
     constexpr int kGroup = kPickLength - 1;
-    const qsizetype groups = (kept.size() + 1) / kGroup;
     QString row;
-    row.reserve(groups * kPickLength);
-    for (qsizetype j = 0; j < groups; ++j) {
-        row += QStringView(kept).mid(j * kGroup, kGroup);
-        row += kPickEnd;
+    row.reserve(line.size() + line.size() / 4);
+    for (QStringView raw : line.tokenize(kPickEnd)) {
+        const QString kept = KeptText(raw);
+        if (kept.size() % kGroup != 0) return std::nullopt;
+        for (qsizetype at = 0; at < kept.size(); at += kGroup) {
+            const QStringView pick = QStringView(kept).mid(at, kGroup);
+            if (EventIdOf(pick) < 0 || !IsOutcomeCode(pick[5], pick[6], Outcomes::LettersOrDigits))
+                return std::nullopt;
+            row += pick;
+            row += kPickEnd;
+        }
     }
     return row;
-}
-
-QStringList SplitAtCarriageReturns(QStringView text) {
-    QStringList lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] != u'\r') continue;
-        lines.append(text.mid(start, i - start).toString());
-        if (i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-        start = i + 1;
-    }
-    if (start < text.size()) lines.append(text.mid(start).toString());
-    return lines;
 }
 
 QByteArray KeyFileBytes(const QStringList& rows) {

@@ -18,6 +18,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <optional>
+
 namespace keyfile {
 
 inline constexpr int kPickLength = 8;
@@ -84,17 +86,22 @@ RowCheck CheckRow(QStringView row, Outcomes outcomes);
 // everything else (blanks, "*", other letters, punctuation) is dropped.
 QString KeptText(QStringView line);
 
-// The kept text cut into groups of seven characters ((length + 1) \ 7 of
-// them, so a rest of six still makes a short group and a rest of one to five
-// is dropped), each followed by "*".
-QString NormaliseRow(QStringView line);
+// A line of a key file brought into the pick layout, or nullopt when it is
+// not a whole number of picks.
+//
+// The line is cut at every "*" into its raw picks; a raw pick without kept
+// characters (the rest after the last "*", text between two "*") adds
+// nothing. The kept text of each raw pick must be whole picks of seven
+// characters: five digits, then " H", " D", " V" or two digits. So a pick
+// written with blanks or other separators in place of the "*" still reads
+// ("12345 H 23456 D" and "Kulcs: 12345-H, 23456-D" give "12345 H*23456 D*"),
+// while no pick is ever made of characters of two picks or of a shortened
+// one: "12345 1*54321 2*", "12345 H 23456" and "12345 H*234567" are not
+// whole. Each pick gets its "*". A line without kept characters gives the
+// empty row.
+std::optional<QString> NormaliseRow(QStringView line);
 
 // --- Reading and writing ---------------------------------------------------------
-
-// The text of a key file split into lines the way the printing program reads
-// them: a line ends at CR or at CR LF; an LF alone ends nothing and stays in
-// the line. A line end at the very end makes no extra line.
-QStringList SplitAtCarriageReturns(QStringView text);
 
 // The bytes of a key file of these rows: code page 1250, each row followed by
 // CR LF.

@@ -213,7 +213,8 @@ QString ItemReader::next()
 {
     skipBlanks();
     QString item;
-    if (m_pos < m_text.size() && m_text[m_pos] == u'"') {
+    m_lastQuoted = m_pos < m_text.size() && m_text[m_pos] == u'"';
+    if (m_lastQuoted) {
         const qsizetype start = m_pos + 1;
         qsizetype close = m_text.indexOf(u'"', start);
         if (close < 0)

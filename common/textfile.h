@@ -70,6 +70,8 @@ public:
 
     bool atEnd() const;
     QString next();
+    // Whether the item next() gave last began with a double quote.
+    bool lastWasQuoted() const { return m_lastQuoted; }
 
 private:
     bool isLineEndAt(qsizetype i) const;
@@ -79,4 +81,5 @@ private:
 
     QString m_text;
     qsizetype m_pos = 0;
+    bool m_lastQuoted = false;
 };

@@ -81,33 +81,45 @@ TEST(KeyFilePicks, RowCheckFindsTheFirstBadPick) {
     }
 }
 
-TEST(KeyFileNormalising, KeepsDigitsAndOutcomeLettersInGroupsOfSeven) {
+TEST(KeyFileNormalising, KeepsWholePicksAndRefusesAnyOther) {
+    // nullptr: the line is not a whole number of picks.
     struct Case {
         const char16_t* line;
         const char16_t* row;
     } cases[] = {
         {u"12345 H*23456 D*", u"12345 H*23456 D*"},        // standard picks pass unchanged
+        {u"12345 H*23456 D", u"12345 H*23456 D*"},         // the last pick without its "*"
         {u"12345 H 23456 D", u"12345 H*23456 D*"},         // blanks instead of "*"
         {u"Kulcs: 12345-H, 23456-D", u"12345 H*23456 D*"}, // other characters dropped
         {u"1234510*5432102*", u"1234510*5432102*"},        // two-digit codes
-        {u"12345 h*", u""},                                // lower case dropped: five digits, no group
-        {u"12345 1*54321 2*", u"1234515*"},                // one-digit codes: a rest of five dropped
-        {u"12345 H*234567", u"12345 H*234567*"},           // a rest of six makes a short group
-        {u"12345 H*23456", u"12345 H*"},
+        {u"1234510 5432102", u"1234510*5432102*"},
+        {u"12345 H**23456 D*x", u"12345 H*23456 D*"},      // nothing between "*" adds nothing
+        {u"őű ÁÉ 12345 V", u"12345 V*"},
         {u"", u""},
         {u"\t\t", u""},
-        {u"őű ÁÉ 12345 V", u"12345 V*"},
+        {u"abc*", u""},
+        {u"12345 h*", nullptr},             // lower case dropped: five digits are no pick
+        {u"12345 1*54321 2*", nullptr},     // one-digit codes: never "1234515*"
+        {u"12345 1 54321 2", nullptr},
+        {u"12345 H 23456", nullptr},        // a pick cut short
+        {u"12345 H*23456", nullptr},
+        {u"12345 H*234567", nullptr},       // a shortened last pick
+        {u"Kulcs 1: 12345 H*", nullptr},    // a digit of the text runs into the pick
+        {u"12345 H*1234 D*", nullptr},      // four-digit event id
+        {u"12345 HD*", nullptr},
+        {u"12345 H 6*", nullptr},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(NormaliseRow(c.line), QString::fromUtf16(c.row)) << QString::fromUtf16(c.line).toStdString();
+    for (const Case& c : cases) {
+        const std::optional<QString> row = NormaliseRow(c.line);
+        const std::string shown = QString::fromUtf16(c.line).toStdString();
+        if (c.row == nullptr) {
+            EXPECT_FALSE(row.has_value()) << shown << " -> " << row.value_or(QString()).toStdString();
+        } else {
+            ASSERT_TRUE(row.has_value()) << shown;
+            EXPECT_EQ(*row, QString::fromUtf16(c.row)) << shown;
+        }
+    }
     EXPECT_EQ(KeptText(u"a1H-2v"), QStringLiteral("1 H2"));
-}
-
-TEST(KeyFileReading, LinesEndAtCarriageReturnsOnly) {
-    EXPECT_EQ(SplitAtCarriageReturns(u"a\r\nb\rc"), (QStringList{"a", "b", "c"}));
-    EXPECT_EQ(SplitAtCarriageReturns(u"a\nb\r\n"), QStringList{QStringLiteral("a\nb")});
-    EXPECT_EQ(SplitAtCarriageReturns(u"\r\n\r\nx"), (QStringList{"", "", "x"}));
-    EXPECT_TRUE(SplitAtCarriageReturns(u"").isEmpty());
 }
 
 TEST(KeyFileWriting, ThreeRowsOfThreePicksAre78Bytes) {

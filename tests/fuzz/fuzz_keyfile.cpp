@@ -14,7 +14,6 @@ namespace {
 using fuzz::Shown;
 using namespace keyfile;
 
-bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 // A row that passes the check is whole picks: five digits, an outcome code,
 // "*" (the last may lack it), and each pick is what MakePick makes of it.
@@ -37,30 +36,21 @@ void CheckWholeRow(const QString& row, Outcomes outcomes) {
     // A whole row is its own normalised form: the printing program reads it
     // unchanged.
     if (row.size() == picks * kPickLength)
-        FUZZ_CHECK(NormaliseRow(row) == row, Shown(row) + QStringLiteral(" normalises to ") + Shown(NormaliseRow(row)));
+        FUZZ_CHECK(NormaliseRow(row) == row, Shown(row) + QStringLiteral(" normalises to ") +
+                                                  Shown(NormaliseRow(row).value_or(QStringLiteral("(refused)"))));
 }
 
-// A normalised row is groups of digits, blanks and outcome letters, each
-// ended by "*": seven characters and "*", the last group possibly six and
-// "*". It keeps a prefix of the line's kept text, and its pick count is its
-// number of groups.
+// A normalised row is whole picks: five digits, " H", " D", " V" or two
+// digits, and "*". Its kept text is the line's kept text, and it is its own
+// normalised form.
 void CheckNormalised(const QString& line) {
-    const QString row = NormaliseRow(line);
-    const QString shown = Shown(line) + QStringLiteral(" -> ") + Shown(row);
-    const int groups = PickCount(row);
-    FUZZ_CHECK(row.isEmpty() || row.size() == qsizetype(groups) * kPickLength ||
-                   row.size() == qsizetype(groups) * kPickLength - 1,
-               shown);
-    for (qsizetype i = 0; i < row.size(); ++i) {
-        const QChar c = row[i];
-        const bool end = i % kPickLength == kPickLength - 1 || i == row.size() - 1;
-        const bool allowed = end ? c == kPickEnd
-                                 : IsDigit(c) || c == u' ' || c == u'H' || c == u'D' || c == u'V';
-        FUZZ_CHECK(allowed, shown);
-    }
-    const QString kept = KeptText(line);
-    FUZZ_CHECK(kept.startsWith(KeptText(row).left(kept.size())), shown);
-    FUZZ_CHECK(groups == int((kept.size() + 1) / (kPickLength - 1)), shown);
+    const std::optional<QString> row = NormaliseRow(line);
+    if (!row) return;
+    const QString shown = Shown(line) + QStringLiteral(" -> ") + Shown(*row);
+    FUZZ_CHECK(row->size() % kPickLength == 0, shown);
+    FUZZ_CHECK(CheckRow(*row, Outcomes::LettersOrDigits).ok(), shown);
+    FUZZ_CHECK(KeptText(*row) == KeptText(line), shown);
+    FUZZ_CHECK(NormaliseRow(*row) == row, shown);
 }
 
 }  // namespace
@@ -81,8 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (CheckRow(item, Outcomes::LettersOrDigits).ok() && !item.isEmpty()) whole << item;
     }
 
-    // The printing program's reading: lines ended by CR.
-    for (const QString& line : SplitAtCarriageReturns(text)) CheckNormalised(line);
+    // The printing program's reading: line by line.
+    for (const QString& line : SplitLines(text)) CheckNormalised(line);
 
     // What the writer writes reads back as the same rows.
     const QStringList back = SplitLines(FromCp1250(KeyFileBytes(whole)));

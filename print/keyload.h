@@ -1,0 +1,39 @@
+// Reading a key file into the printing program's key list: every line
+// brought into the pick layout, every row of one pick count.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace varprinto {
+
+struct KeyRead {
+    enum class Stop {
+        None,        // every line read
+        BadFormat,   // the first row is no whole row of picks: nothing loaded
+        PickCount,   // a row of another pick count: the rows before it load
+        BadRow,      // a later line is no whole row of picks: the rows before it load
+    };
+    QStringList rows;     // the normalised rows, in file order
+    int eventsPerRow = 0; // the pick count of every row
+    Stop stop = Stop::None;
+    int line = 0;         // the file line (from 1) where reading stopped
+    // The message for the stop (empty for None).
+    QString message;
+};
+
+// Reads the lines of a key file:
+// - leading lines that are blank after trimming are skipped; the first other
+//   line, trimmed, is the first row; it must normalise to at least one whole
+//   pick, else "Hibás kulcsformátun !";
+// - a later line without kept characters (digits, "H", "D", "V") is skipped;
+//   any other must normalise to whole picks (else a message naming the line)
+//   and have the first row's pick count (else the pick-count message);
+//   reading stops at the first such line and the rows before it are kept.
+KeyRead ReadKey(const QStringList& lines);
+
+QString BadFormatMessage();
+QString PickCountMessage();
+QString BadRowMessage(int line);
+
+}  // namespace varprinto

@@ -1,0 +1,15 @@
+// Varprinto: the coupon-printing program.
+#include <QApplication>
+
+#include "platform/fonts.h"
+#include "print/form1.h"
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Varprinto"));
+    vplat::InstallFontSubstitutions();
+    varprinto::Form1 form;
+    form.Form_Load();
+    form.show();
+    return app.exec();
+}
