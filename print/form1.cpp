@@ -140,11 +140,11 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
         Option2[size_t(i)] = o;
     }
     Option2[1]->setChecked(true);
-    Label16 = label(this, QStringLiteral("Oldalra 'xx' sort nyomtat."), 4395, 570, 1755, 225);
-    Text5 = field(QStringLiteral("60"), 6180, 540, 555);
-    Label12 = label(this, QStringLiteral("Lapdobással indul !"), 4395, 915, 1755, 225);
+    Label16 = label(this, QStringLiteral("Oldalra 'xx' sort nyomtat."), 4335, 570, 1890, 225);
+    Text5 = field(QStringLiteral("60"), 6240, 540, 495);
+    Label12 = label(this, QStringLiteral("Lapdobással indul !"), 4335, 915, 1890, 225);
     Check4 = new QCheckBox(this);
-    PlaceTw(Check4, 6180, 900, 255, 255);
+    PlaceTw(Check4, 6240, 900, 255, 255);
     Command3D3 = button(QStringLiteral("Beállítás mentése"), 4395, 1260, 2340, 360);
     Command3D8 = button(QStringLiteral("Lapra nyomtat"), 4395, 1680, 2340, 360);
     Command3D1 = button(QStringLiteral("Szelv. kitölt"), 4395, 2100, 2340, 360);
