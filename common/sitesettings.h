@@ -16,5 +16,9 @@ inline QString DistributorContact() {
 }
 // The maker title: it titles the message boxes and ends the window captions.
 inline QString MakerTitle() { return QStringLiteral("Morvik-Soft/2018"); }
+// The telephone number printed in the header of every coupon.
+inline QString CouponContactNumber() { return QStringLiteral("+36 1 000 0000"); }
+// The header line at the top of every printed coupon.
+inline QString CouponHeader() { return MakerTitle() + QStringLiteral(" Tel:") + CouponContactNumber(); }
 
 }  // namespace site

@@ -12,6 +12,8 @@
 #include <QRadioButton>
 #include <QScreen>
 
+#include <cmath>
+#include <memory>
 #include <optional>
 
 #include "common/keyfile.h"
@@ -24,7 +26,11 @@
 #include "platform/msgbox.h"
 #include "platform/system.h"
 #include "platform/twips.h"
+#include "common/leadnum.h"
+#include "platform/printer.h"
+#include "print/coupon.h"
 #include "print/keyload.h"
+#include "print/optimal.h"
 
 using vplat::PlaceTw;
 
@@ -232,6 +238,8 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
     Check5->hide();
     Command3D7 = button(QStringLiteral("kulcs"), 75, 5805, 900, 360);
     Command3D7->hide();
+    Command3D10 = button(QStringLiteral("optimál"), 1020, 5805, 1000, 360);
+    Command3D10->hide();
     SSCommand1 = button(QStringLiteral("Kulcs konvertálás"), 4395, 2940, 2340, 360);
     SSCommand1->hide();
 
@@ -244,7 +252,7 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
     NAME(List2); NAME(List3); NAME(List7); NAME(Label9); NAME(Command3D5); NAME(Command1); NAME(Label11);
     NAME(Text3); NAME(Label13); NAME(Text4); NAME(Command3D9); NAME(Label4); NAME(Label10); NAME(Picture1);
     NAME(Label5); NAME(Label7); NAME(Label8); NAME(Command3D2); NAME(Check5); NAME(Command3D7);
-    NAME(SSCommand1);
+    NAME(SSCommand1); NAME(Command3D10);
 #undef NAME
     Label1[0]->setObjectName(QStringLiteral("Label1_0"));
     Label1[1]->setObjectName(QStringLiteral("Label1_1"));
@@ -260,6 +268,10 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
     connect(Command3D2, &QPushButton::clicked, this, &Form1::Command3D2_Click);
     connect(Command3D7, &QPushButton::clicked, this, &Form1::Command3D7_Click);
     connect(SSCommand1, &QPushButton::clicked, this, &Form1::SSCommand1_Click);
+    connect(Command3D1, &QPushButton::clicked, this, &Form1::Command3D1_Click);
+    connect(Command3D5, &QPushButton::clicked, this, &Form1::Command3D5_Click);
+    connect(Command3D9, &QPushButton::clicked, this, &Form1::Command3D9_Click);
+    connect(Command3D10, &QPushButton::clicked, this, &Form1::Command3D10_Click);
 }
 
 Form1::~Form1() = default;
@@ -486,6 +498,188 @@ void Form1::SSCommand1_Click() {
         return;
     }
     Label4->setText(SignText(double(rows.size())));
+}
+
+// --- Coupon printing -----------------------------------------------------------------------
+
+namespace {
+
+QString PrinterFailedMessage(const QString& reason) {
+    return QStringLiteral("A nyomtatás nem sikerült: ") + reason + QStringLiteral(" !");
+}
+
+QString UnprintableRowMessage(int rowNumber) {
+    return QStringLiteral("A(z) %1. kulcssor hibás, nem nyomtatható !").arg(rowNumber);
+}
+
+}  // namespace
+
+void Form1::Command3D1_Click() { printCoupons(PrintRun::All); }
+void Form1::Command3D5_Click() { printCoupons(PrintRun::Selected); }
+void Form1::Command3D9_Click() { printCoupons(PrintRun::Range); }
+
+std::vector<bool> Form1::combinationTicks() const {
+    std::vector<bool> ticks;
+    for (const QCheckBox* box : Check7) ticks.push_back(box->isChecked());
+    return ticks;
+}
+
+void Form1::printCoupons(PrintRun run) {
+    const QString rangeMessage = QStringLiteral("Hibás *tól-ig* beállítás!");
+    // The openings: which rows.
+    int selected = -1;
+    double first = 0, last = 0;
+    if (run == PrintRun::Selected) {
+        selected = List1->ListIndex();
+        if (selected < 0) {
+            showCritical(QStringLiteral("Nincs listasor kiválasztva "));
+            return;
+        }
+    } else if (run == PrintRun::Range) {
+        first = Val(Text3->text());
+        last = Val(Text4->text());
+        if (first == 0 || last == 0) {
+            showCritical(rangeMessage);
+            return;
+        }
+        if (last > List1->ListCount()) {
+            last = List1->ListCount();
+            Text4->setText(Digits(List1->ListCount()));
+        }
+        // A range must start at a row of the list.
+        if (first > last || !(std::nearbyint(first - 1) >= 0)) {
+            showCritical(rangeMessage);
+            return;
+        }
+    }
+    const bool weighted = run == PrintRun::All && Check5->isChecked();
+    if (weighted) Command3D10_Click();
+
+    for (QRadioButton* o : Option2)
+        if (o->isChecked()) MarkCharacter = o->text();
+    if (run == PrintRun::All) SavedStake = 0;
+    if (Option1[0]->isChecked()) {
+        computeStake();
+        if (StakeSum == 0) {
+            showCritical(QStringLiteral("Nincs befizetés megadva !"));
+            return;
+        }
+        if (run == PrintRun::All) SavedStake = StakeSum;
+    }
+    if (List1->ListCount() == 0) {
+        showCritical(QStringLiteral("Nincs kulcs betöltve !"));
+        return;
+    }
+    if (Check4->isChecked()) showCritical(QStringLiteral("A nyomtatás egy szelvény lap-dobásával indul !"));
+
+    std::optional<vplat::Hourglass> hourglass(std::in_place);
+    const CouponSettings settings = ReadCouponSettings(
+        Text1->text(), Text2->text(),
+        {Text6->text(), Text7->text(), Text8->text(), Text9->text(), Text10->text(), Text11->text(),
+         Text12->text(), Text13->text(), Text14->text()});
+    std::unique_ptr<vplat::Printer> printer = vplat::OpenPrinter();
+    printer->setFontName(QStringLiteral("times new roman"));
+    printer->setScale(vplat::Printer::Scale::Millimetres);
+    printer->setFontBold(true);
+    printer->setFontSize(9);
+    if (Check4->isChecked()) printer->newPage();
+    const std::vector<bool> combination = combinationTicks();
+    const StakeBoxes stake = StakeGrid();
+
+    // One key row: Printed, Skipped (too long, the user passed it over) or
+    // Stopped (the run ends here, with `stopMessage` when there is one).
+    enum class Row { Printed, Skipped, Stopped };
+    QString stopMessage;
+    auto printRow = [&](int index) {
+        PrintRow = index;
+        const QString row = List1->List(index);
+        if (keyfile::PickCount(row) > kMaxCouponPicks) {
+            const vplat::MsgResult answer = vplat::MsgBox(
+                QStringLiteral("20-nál több esemény nem lehet ! OK -> kihagy, Mégsem -> kilép"),
+                vplat::MsgIcon::Critical, vplat::MsgButtons::OkCancel, site::MakerTitle(), this);
+            return answer == vplat::MsgResult::Ok ? Row::Skipped : Row::Stopped;
+        }
+        // A pick the coupon cannot hold is never printed as another bet.
+        if (!keyfile::CheckRow(row, keyfile::Outcomes::LettersOrDigits).ok()) {
+            stopMessage = UnprintableRowMessage(index + 1);
+            return Row::Stopped;
+        }
+        const std::vector<Coupon> coupons = RowCoupons(settings, row, index + 1, combination, stake);
+        for (size_t k = 0; k < coupons.size(); ++k) {
+            if (k > 0) printer->newPage();
+            printer->setCurrentX(HeaderPosition(settings).x);
+            printer->setCurrentY(HeaderPosition(settings).y);
+            printer->setFontName(QStringLiteral("times new roman"));
+            printer->print(site::CouponHeader());
+            printer->setCurrentX(RowNumberPosition(settings).x);
+            printer->setCurrentY(RowNumberPosition(settings).y);
+            printer->print(coupons[k].rowNumber);
+            printer->setFontName(QStringLiteral("arial black"));
+            for (const Position& mark : coupons[k].marks) {
+                printer->setCurrentX(mark.x);
+                printer->setCurrentY(mark.y);
+                printer->print(MarkCharacter);
+            }
+        }
+        return printer->failed() ? Row::Stopped : Row::Printed;
+    };
+
+    if (!printer->failed()) {
+        if (run == PrintRun::All) {
+            bool completed = true;
+            for (int index = 0; index < List1->ListCount(); ++index) {
+                const Row r = printRow(index);
+                if (r == Row::Stopped) {
+                    completed = false;
+                    break;
+                }
+                if (r == Row::Printed && index != List1->ListCount() - 1) printer->newPage();
+            }
+            if (completed) PrintRow = List1->ListCount();
+        } else if (run == PrintRun::Selected) {
+            printRow(selected);
+        } else {
+            for (double i = first - 1; i <= last - 1; i += 1) {
+                const Row r = printRow(int(std::nearbyint(i)));
+                if (r == Row::Stopped) break;
+                if (r == Row::Printed && i != last - 1) printer->newPage();
+            }
+        }
+    }
+    // Whatever was printed goes out, also when the run stopped early. A
+    // printer that is missing or failed stops the run with a message.
+    printer->endDoc();
+    hourglass.reset();
+    if (printer->failed()) {
+        showCritical(PrinterFailedMessage(printer->error()));
+        return;
+    }
+    if (!stopMessage.isEmpty()) {
+        showCritical(stopMessage);
+        return;
+    }
+    if (weighted && PrintRow == List1->ListCount()) {
+        RestoreStakeGrid();
+        Command3D7_Click();
+    }
+}
+
+// --- Optimal list ------------------------------------------------------------------------------
+
+void Form1::Command3D10_Click() {
+    if (List1->ListCount() == 0) return;
+    List1->SetListIndex(-1);
+    List2->Clear();
+    List3->Clear();
+    List1->hide();
+    List2->show();
+    List2->SetHorizontalExtent(3 * List2->width());
+    QStringList items;
+    if (std::optional<ItemReader> reader = ItemReader::open(vplat::ProgramFile(OptimalListFileName()))) {
+        while (!reader->atEnd()) items << reader->next();
+    }
+    List3->AddItems(items);
+    List2->AddItems(OptimalList(items, List1->Items()));
 }
 
 }  // namespace varprinto

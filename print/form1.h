@@ -79,13 +79,15 @@ public:
     // Never shown: the stake base of the print runs, the button that brings
     // the key rows back into view, key conversion.
     QCheckBox* Check5;
-    QPushButton *Command3D7, *SSCommand1;
+    QPushButton *Command3D7, *Command3D10, *SSCommand1;
     vplat::CommonDialog CMDialog1;
 
     // --- Program-wide state ---
     int EventsPerRow = 0;     // the pick count of every loaded row
     double StakeSum = 0;      // the stake total of the grid
     double SavedStake = 0;    // the stake the grid is set back to after a weighted run
+    QString MarkCharacter;    // printed as every coupon mark
+    int PrintRow = 0;         // the index of the key row being printed
 
     // The fourteen fields a double click empties: Text1 ... Text14.
     std::array<QLineEdit*, 14> TextFields() const;
@@ -111,6 +113,10 @@ public:
     void Command3D2_Click();  // "Kilép"
     void Command3D7_Click();  // the key rows back into view
     void SSCommand1_Click();  // key conversion
+    void Command3D1_Click();  // "Szelv. kitölt": every key row onto coupons
+    void Command3D5_Click();  // "-> Kijelölt sor nyomtatása": the selected row
+    void Command3D9_Click();  // "-> Nyomtatás": the rows from Text3 to Text4
+    void Command3D10_Click(); // the optimal list in place of the key rows
     // Sets the stake grid to the saved stake.
     void RestoreStakeGrid();
     // Builds the combination panel for rows of n picks.
@@ -120,6 +126,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    enum class PrintRun { All, Selected, Range };
+    void printCoupons(PrintRun run);
+    std::vector<bool> combinationTicks() const;
     void computeStake();
     void showCritical(const QString& text);
 };

@@ -1,0 +1,108 @@
+// The printer the programs print through: a current position in millimetres
+// or twips, a font by name, size and bold, texts printed at the current
+// position, pages and the end of the document. One object is one print
+// document.
+//
+// OpenPrinter() gives the system's default printer; OpenPdfPrinter() writes
+// a PDF file; a RecordingPrinter keeps a log of everything printed (tests).
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+namespace vplat {
+
+class Printer {
+public:
+    enum class Scale { Millimetres, Twips };
+
+    virtual ~Printer();
+
+    void setFontName(const QString& name) { fontName_ = name; }
+    void setFontSize(double points) { fontSize_ = points; }
+    void setFontBold(bool bold) { bold_ = bold; }
+    void setScale(Scale scale) { scale_ = scale; }
+    void setCurrentX(double x) { x_ = x; }
+    void setCurrentY(double y) { y_ = y; }
+    QString fontName() const { return fontName_; }
+    double fontSize() const { return fontSize_; }
+    bool fontBold() const { return bold_; }
+    Scale scale() const { return scale_; }
+    double currentX() const { return x_; }
+    double currentY() const { return y_; }
+
+    // Prints a text with the top left of its first character cell at the
+    // current position. Keeping the line, the current x moves to the end of
+    // the text; otherwise the position goes to the start of the next line
+    // (x 0, y one line height further down).
+    void print(const QString& text, bool keepLine = false);
+    // Finishes the current page; the next one starts with the next print.
+    virtual void newPage() = 0;
+    // Ends the document: everything printed goes to the printer.
+    virtual void endDoc() = 0;
+
+    // The width and the line height of a text in the current font and scale.
+    virtual double textWidth(const QString& text) const = 0;
+    virtual double lineHeight() const = 0;
+
+    // Whether an operation failed (no printer, a printer that refused the
+    // document); the reason in the user's language.
+    bool failed() const { return !error_.isEmpty(); }
+    QString error() const { return error_; }
+
+protected:
+    virtual void draw(const QString& text) = 0;
+    void fail(const QString& reason) {
+        if (error_.isEmpty()) error_ = reason;
+    }
+    // One unit of the current scale in points (1/72 inch).
+    double pointsPerUnit() const;
+
+private:
+    QString fontName_ = QStringLiteral("MS Sans Serif");
+    double fontSize_ = 8.25;
+    bool bold_ = false;
+    Scale scale_ = Scale::Twips;
+    double x_ = 0, y_ = 0;
+    QString error_;
+};
+
+// The system's default printer. With no printer installed the object is
+// failed from the start.
+std::unique_ptr<Printer> OpenPrinter();
+// A printer that writes a PDF file (A4, the whole page printable).
+std::unique_ptr<Printer> OpenPdfPrinter(const QString& path);
+
+// Test hook: while set, OpenPrinter() gives what this function makes (an
+// empty function restores the default printer).
+void SetPrinterFactory(std::function<std::unique_ptr<Printer>()> factory);
+
+// Keeps every text with its page, position (two decimals in the current
+// scale), font, size and bold, every new page and the end of the document.
+class RecordingPrinter : public Printer {
+public:
+    // Shared with the test that made it, so the log outlives the document.
+    explicit RecordingPrinter(std::shared_ptr<QStringList> log = std::make_shared<QStringList>());
+    void newPage() override;
+    void endDoc() override;
+    double textWidth(const QString& text) const override;
+    double lineHeight() const override;
+    const QStringList& log() const { return *log_; }
+    // Makes every later operation fail, as a printer that goes away.
+    void breakDown(const QString& reason) { fail(reason); }
+    // The log line of a text.
+    static QString TextEntry(int page, double x, double y, const QString& font, double size, bool bold,
+                             const QString& text);
+
+protected:
+    void draw(const QString& text) override;
+
+private:
+    std::shared_ptr<QStringList> log_;
+    int page_ = 1;
+};
+
+}  // namespace vplat
