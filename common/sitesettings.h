@@ -18,6 +18,8 @@ inline QString DistributorContact() {
 inline QString MakerTitle() { return QStringLiteral("Morvik-Soft/2018"); }
 // The telephone number printed in the header of every coupon.
 inline QString CouponContactNumber() { return QStringLiteral("+36 1 000 0000"); }
+// The header text of every page of the A4 key listing.
+inline QString ListingHeader() { return QStringLiteral("Varmola kulcslista - ") + MakerTitle(); }
 // The header line at the top of every printed coupon.
 inline QString CouponHeader() { return MakerTitle() + QStringLiteral(" Tel:") + CouponContactNumber(); }
 

@@ -1,6 +1,9 @@
 #include "platform/fonts.h"
 
+#include <QFontMetricsF>
 #include <QStringList>
+
+#include "platform/twips.h"
 
 namespace vplat {
 
@@ -27,6 +30,10 @@ QFont FixedsysFont(double points) {
     f.setPointSizeF(points);
     f.setBold(false);  // not the bold of a window font
     return f;
+}
+
+double TextWidthTw(const QFont& font, const QString& text) {
+    return QFontMetricsF(font).horizontalAdvance(text) * kTwipsPerPixel;
 }
 
 }  // namespace vplat

@@ -17,4 +17,7 @@ QFont WindowFont(bool bold = false);
 // columns are laid out with blanks.
 QFont FixedsysFont(double points = 9);
 
+// The width of a text drawn in this font on the screen, in twips.
+double TextWidthTw(const QFont& font, const QString& text);
+
 }  // namespace vplat

@@ -39,14 +39,9 @@ public:
         if (painter_.isActive()) painter_.end();
     }
 
-    void newPage() override {
-        if (failed()) return;
-        ++pendingPages_;
-    }
+    void startPage() override { ++pendingPages_; }
 
-    void endDoc() override {
-        if (failed() || ended_) return;
-        ended_ = true;
+    void finish() override {
         if (!painter_.isActive() && pendingPages_ > 0) begin();  // only empty pages fed
         if (painter_.isActive() && !painter_.end()) fail(QStringLiteral("a nyomtató nem fogadta el a dokumentumot"));
     }
@@ -65,7 +60,6 @@ public:
 
 protected:
     void draw(const QString& text) override {
-        if (failed() || ended_) return;
         if (!painter_.isActive()) {
             if (!begin()) return;
         }
@@ -100,7 +94,6 @@ private:
     std::unique_ptr<QPrinter> printer_;
     QPainter painter_;
     int pendingPages_ = 0;
-    bool ended_ = false;
 };
 
 }  // namespace
@@ -108,7 +101,7 @@ private:
 Printer::~Printer() = default;
 
 void Printer::print(const QString& text, bool keepLine) {
-    if (failed()) return;
+    if (failed() || ended_) return;
     draw(text);
     if (keepLine) {
         x_ += textWidth(text);
@@ -116,6 +109,19 @@ void Printer::print(const QString& text, bool keepLine) {
         x_ = 0;
         y_ += lineHeight();
     }
+}
+
+void Printer::newPage() {
+    if (failed() || ended_) return;
+    startPage();
+    x_ = 0;
+    y_ = 0;
+}
+
+void Printer::endDoc() {
+    if (failed() || ended_) return;
+    ended_ = true;
+    finish();
 }
 
 double Printer::pointsPerUnit() const {
@@ -164,16 +170,12 @@ void RecordingPrinter::draw(const QString& text) {
     log_->append(TextEntry(page_, currentX(), currentY(), fontName(), fontSize(), fontBold(), text));
 }
 
-void RecordingPrinter::newPage() {
-    if (failed()) return;
+void RecordingPrinter::startPage() {
     ++page_;
     log_->append(QStringLiteral("new page"));
 }
 
-void RecordingPrinter::endDoc() {
-    if (failed()) return;
-    log_->append(QStringLiteral("end of document"));
-}
+void RecordingPrinter::finish() { log_->append(QStringLiteral("end of document")); }
 
 double RecordingPrinter::textWidth(const QString& text) const {
     // A fixed advance: the log shows where each text starts.

@@ -39,10 +39,13 @@ public:
     // the text; otherwise the position goes to the start of the next line
     // (x 0, y one line height further down).
     void print(const QString& text, bool keepLine = false);
-    // Finishes the current page; the next one starts with the next print.
-    virtual void newPage() = 0;
-    // Ends the document: everything printed goes to the printer.
-    virtual void endDoc() = 0;
+    // Finishes the current page; the next one starts with the next print,
+    // at the top left (x 0, y 0).
+    void newPage();
+    // Ends the document: everything printed goes to the printer. Once ended,
+    // the document takes nothing more.
+    void endDoc();
+    bool ended() const { return ended_; }
 
     // The width and the line height of a text in the current font and scale.
     virtual double textWidth(const QString& text) const = 0;
@@ -55,6 +58,8 @@ public:
 
 protected:
     virtual void draw(const QString& text) = 0;
+    virtual void startPage() = 0;
+    virtual void finish() = 0;
     void fail(const QString& reason) {
         if (error_.isEmpty()) error_ = reason;
     }
@@ -68,6 +73,7 @@ private:
     Scale scale_ = Scale::Twips;
     double x_ = 0, y_ = 0;
     QString error_;
+    bool ended_ = false;
 };
 
 // The system's default printer. With no printer installed the object is
@@ -86,8 +92,6 @@ class RecordingPrinter : public Printer {
 public:
     // Shared with the test that made it, so the log outlives the document.
     explicit RecordingPrinter(std::shared_ptr<QStringList> log = std::make_shared<QStringList>());
-    void newPage() override;
-    void endDoc() override;
     double textWidth(const QString& text) const override;
     double lineHeight() const override;
     const QStringList& log() const { return *log_; }
@@ -99,6 +103,8 @@ public:
 
 protected:
     void draw(const QString& text) override;
+    void startPage() override;
+    void finish() override;
 
 private:
     std::shared_ptr<QStringList> log_;

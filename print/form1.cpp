@@ -1,6 +1,7 @@
 #include "print/form1.h"
 
 #include <QCheckBox>
+#include <QDate>
 #include <QEvent>
 #include <QFile>
 #include <QGroupBox>
@@ -30,6 +31,7 @@
 #include "platform/printer.h"
 #include "print/coupon.h"
 #include "print/keyload.h"
+#include "print/listing.h"
 #include "print/optimal.h"
 
 using vplat::PlaceTw;
@@ -272,6 +274,10 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
     connect(Command3D5, &QPushButton::clicked, this, &Form1::Command3D5_Click);
     connect(Command3D9, &QPushButton::clicked, this, &Form1::Command3D9_Click);
     connect(Command3D10, &QPushButton::clicked, this, &Form1::Command3D10_Click);
+    connect(Command3D8, &QPushButton::clicked, this, &Form1::Command3D8_Click);
+
+    NumberWidth = [this](const QString& text) { return vplat::TextWidthTw(font(), text); };
+    ListingDate = [] { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); };
 }
 
 Form1::~Form1() = default;
@@ -680,6 +686,39 @@ void Form1::Command3D10_Click() {
     }
     List3->AddItems(items);
     List2->AddItems(OptimalList(items, List1->Items()));
+}
+
+// --- A4 listing --------------------------------------------------------------------------------
+
+void Form1::Command3D8_Click() {
+    if (List1->ListCount() == 0) return;
+    const int perColumn = LinesPerColumn(Text5->text());
+    if (vplat::MsgBox(QStringLiteral("A betöltött kulcs A4-s lapra nyomtatása !"), vplat::MsgIcon::Critical,
+                      vplat::MsgButtons::OkCancel, site::MakerTitle(), this) != vplat::MsgResult::Ok)
+        return;
+    std::optional<vplat::Hourglass> hourglass(std::in_place);
+    const QStringList lines = ListingLines(List1->Items());
+    List7->ReplaceItems(lines);
+
+    std::unique_ptr<vplat::Printer> printer = vplat::OpenPrinter();
+    printer->setFontName(QStringLiteral("times new roman"));
+    printer->setScale(vplat::Printer::Scale::Twips);
+    printer->setFontSize(12);
+    using Kind = ListingStep::Kind;
+    for (const ListingStep& step : ListingPlan(lines, perColumn, site::ListingHeader(), ListingDate(), NumberWidth)) {
+        if (printer->failed()) break;
+        switch (step.kind) {
+        case Kind::NewPage: printer->newPage(); break;
+        case Kind::Bold: printer->setFontBold(step.value != 0); break;
+        case Kind::EmptyLine: printer->print(QString()); break;
+        case Kind::SetX: printer->setCurrentX(step.value); break;
+        case Kind::SetY: printer->setCurrentY(step.value); break;
+        case Kind::Print: printer->print(step.text, step.keepLine); break;
+        }
+    }
+    printer->endDoc();
+    hourglass.reset();
+    if (printer->failed()) showCritical(PrinterFailedMessage(printer->error()));
 }
 
 }  // namespace varprinto

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "platform/filedialog.h"
@@ -88,6 +89,10 @@ public:
     double SavedStake = 0;    // the stake the grid is set back to after a weighted run
     QString MarkCharacter;    // printed as every coupon mark
     int PrintRow = 0;         // the index of the key row being printed
+    // How the listing measures a line number (twips, in the window's font)
+    // and the date its pages carry.
+    std::function<double(const QString&)> NumberWidth;
+    std::function<QString()> ListingDate;
 
     // The fourteen fields a double click empties: Text1 ... Text14.
     std::array<QLineEdit*, 14> TextFields() const;
@@ -117,6 +122,7 @@ public:
     void Command3D5_Click();  // "-> Kijelölt sor nyomtatása": the selected row
     void Command3D9_Click();  // "-> Nyomtatás": the rows from Text3 to Text4
     void Command3D10_Click(); // the optimal list in place of the key rows
+    void Command3D8_Click();  // "Lapra nyomtat": the key as an A4 listing
     // Sets the stake grid to the saved stake.
     void RestoreStakeGrid();
     // Builds the combination panel for rows of n picks.

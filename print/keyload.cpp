@@ -16,15 +16,28 @@ QString BadRowMessage(int line) {
     return QStringLiteral("Hibás kulcssor a fájl %1. sorában, a beolvasás itt megáll !").arg(line);
 }
 
+namespace {
+
+// A line of blanks only (or none): tabs and other characters are not blanks.
+bool IsBlankLine(QStringView line) {
+    for (const QChar c : line)
+        if (c != u' ') return false;
+    return true;
+}
+
+}  // namespace
+
 KeyRead ReadKey(const QStringList& lines) {
     KeyRead read;
     qsizetype i = 0;
-    while (i < lines.size() && lines[i].trimmed().isEmpty()) ++i;
+    while (i < lines.size() && IsBlankLine(lines[i])) ++i;
+    // Blanks at its ends are no part of the first row; NormaliseRow drops
+    // them anyway.
     const std::optional<QString> first =
-        keyfile::NormaliseRow(i < lines.size() ? QStringView(lines[i]).trimmed() : QStringView());
+        keyfile::NormaliseRow(i < lines.size() ? QStringView(lines[i]) : QStringView());
     if (!first || first->isEmpty()) {
         read.stop = KeyRead::Stop::BadFormat;
-        read.line = int(i + 1);
+        read.line = i < lines.size() ? int(i + 1) : 0;
         read.message = BadFormatMessage();
         return read;
     }

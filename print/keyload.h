@@ -17,15 +17,16 @@ struct KeyRead {
     QStringList rows;     // the normalised rows, in file order
     int eventsPerRow = 0; // the pick count of every row
     Stop stop = Stop::None;
-    int line = 0;         // the file line (from 1) where reading stopped
+    int line = 0;         // the file line (from 1) where reading stopped; 0 when
+                          // it did not stop or the file has only blank lines
     // The message for the stop (empty for None).
     QString message;
 };
 
 // Reads the lines of a key file:
-// - leading lines that are blank after trimming are skipped; the first other
-//   line, trimmed, is the first row; it must normalise to at least one whole
-//   pick, else "Hibás kulcsformátun !";
+// - leading lines of blanks only (spaces; a tab is no blank) are skipped;
+//   the first other line, trimmed, is the first row; it must normalise to at
+//   least one whole pick, else "Hibás kulcsformátun !";
 // - a later line without kept characters (digits, "H", "D", "V") is skipped;
 //   any other must normalise to whole picks (else a message naming the line)
 //   and have the first row's pick count (else the pick-count message);

@@ -73,20 +73,24 @@ TEST(PrintKeyLoad, TwentyPickRows) {
 
 // The first row decides: no key row, nothing loaded.
 TEST(PrintKeyLoad, FirstRowThatIsNoKeyRowLoadsNothing) {
-    const char* texts[] = {
-        "",                                  // an empty file
-        "\r\n   \r\n\r\n",                   // only blank lines
-        "12345 h*\r\n23456 D*\r\n",          // lower case: five digits are no pick
-        "12345 1*54321 2*\r\n",              // one-digit codes are never joined
-        "12345 H 23456\r\n",                 // a pick cut short
-        "Kulcs\r\n12345 H*\r\n",             // a heading: no pick at all
-        "\t\r\n12345 H*\r\n",                // a tab-only line is not blank
-        "***\r\n12345 H*\r\n",
+    struct Case {
+        const char* text;
+        int line;  // the line of the first row; 0: there is none
+    } cases[] = {
+        {"", 0},                            // an empty file
+        {"\r\n   \r\n\r\n", 0},                // only blank lines
+        {"12345 h*\r\n23456 D*\r\n", 1},       // lower case: five digits are no pick
+        {"12345 1*54321 2*\r\n", 1},           // one-digit codes are never joined
+        {"  \r\n\r\n \r\n12345 H 23456\r\n", 4},  // a pick cut short
+        {"Kulcs\r\n12345 H*\r\n", 1},          // a heading: no pick at all
+        {"\t\r\n12345 H*\r\n", 1},             // a tab-only line is not blank
+        {"\r\n***\r\n12345 H*\r\n", 2},
     };
-    for (const char* t : texts) {
-        const QString text = QString::fromUtf8(t);
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
         const KeyRead read = Read(text);
         EXPECT_EQ(read.stop, Stop::BadFormat) << Shown(text);
+        EXPECT_EQ(read.line, c.line) << Shown(text);
         EXPECT_TRUE(read.rows.isEmpty()) << Shown(text);
         EXPECT_EQ(read.eventsPerRow, 0) << Shown(text);
         EXPECT_EQ(read.message, kBadFormat) << Shown(text);

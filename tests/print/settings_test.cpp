@@ -73,12 +73,16 @@ TEST(PrintSettings, StartUpFillsTheFieldsFromTheFile) {
     };
     for (const Case& c : cases) {
         const SettingsFields f = Start(c.text);
-        for (int i = 0; i < kSettingsItems; ++i)
-            if (i != 3) EXPECT_EQ(f.text[size_t(i)], c.fields[i]) << Shown(QString::fromUtf8(c.text)) << " item " << i + 1;
-        if (c.mark == kLeave)
-            EXPECT_FALSE(f.markIndex.has_value()) << Shown(QString::fromUtf8(c.text));
-        else
-            EXPECT_EQ(f.markIndex, std::optional<int>(c.mark)) << Shown(QString::fromUtf8(c.text));
+        const std::string shown = Shown(QString::fromUtf8(c.text));
+        for (int i = 0; i < kSettingsItems; ++i) {
+            if (i == 3) continue;
+            EXPECT_EQ(f.text[size_t(i)], c.fields[i]) << shown << " item " << i + 1;
+        }
+        if (c.mark == kLeave) {
+            EXPECT_FALSE(f.markIndex.has_value()) << shown;
+        } else {
+            EXPECT_EQ(f.markIndex, std::optional<int>(c.mark)) << shown;
+        }
     }
 }
 

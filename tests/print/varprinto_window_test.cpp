@@ -229,11 +229,15 @@ TEST_F(VarprintoWindow, ALoadTakesTheRowsInFileOrderAndBuildsThePanel) {
     EXPECT_EQ(panelWidgets(), 2);
     EXPECT_FALSE(vplat::HourglassShown());
 
-    // A file saved by a Linux editor: LF line ends.
+    // A file saved by a Linux editor: LF line ends. The row selected in the
+    // key before is not selected in the new one.
+    clickRow(form.List1, 1);
+    ASSERT_EQ(form.List1->ListIndex(), 1);
     load(write(QStringLiteral("lf.txt"), "12345 H*\n54321 V*\n"));
     EXPECT_EQ(form.List1->Items(), (QStringList{"12345 H*", "54321 V*"}));
     EXPECT_EQ(form.Label4->text(), QStringLiteral(" 2"));
     EXPECT_EQ(form.Label10->text(), QStringLiteral("1"));
+    EXPECT_EQ(form.List1->ListIndex(), -1);
 }
 
 TEST_F(VarprintoWindow, AKeyThatCannotBeLoadedLeavesTheKeyBefore) {
