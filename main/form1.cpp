@@ -72,6 +72,7 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
     attachHoverTexts();
     connectOfferSide();
     connectKeySide();
+    connectTools();
 }
 
 Form1::~Form1() = default;

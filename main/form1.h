@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QCursor>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QWidget>
@@ -18,6 +19,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class Form2;
+class Form3;
 
 namespace keys {
 class FontPadder;
@@ -183,6 +186,22 @@ public:
     // odds, the sorted odds list, the key and odds pages.
     void PublishKey();
 
+    // --- Offer editing, offer files, statistics, the other programs, help ---
+    // (procedures in form1_tools.cpp)
+    void Command3_Click();   // "Sor töröl": delete the selected offer row
+    void List5_Click();      // the clicked offer row's event in the offer table
+    void Command7_Click();   // "Szerkesztés": the offer editor
+    void Command4_Click();   // "Mentés": save the offer list
+    void Command20_Click();  // "Vissza tölt": reload a saved offer list
+    void Command16_Click();  // "Nyomtatás": start the printing program
+    void Command39_Click();  // "Szűrés": start the filtering program
+    void Command31_Click();  // "Tizedes": start the decimal-separator tool
+    void Command38_Click();  // "?": the help text
+    void Command37_Click();  // "Stat.": the odds interval statistics
+    // The editor and statistics windows while they are open.
+    Form2* editor() const;
+    Form3* statistics() const;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -208,6 +227,11 @@ private:
     void importClipboard(bool append);
     void selectGroupOption(int caption);
 
+    // Offer editing, offer files and the other programs.
+    void connectTools();
+    void launch(const QString& program);
+    QString offerFilePath(bool forSave);
+
     // Key side.
     void connectKeySide();
     void buildKey(int type);
@@ -219,4 +243,6 @@ private:
     vplat::HoverHelp* hover_ = nullptr;
     QCursor handCursor_;
     std::unique_ptr<keys::FontPadder> padder_;
+    QPointer<Form2> editor_;
+    QPointer<Form3> statistics_;
 };

@@ -98,8 +98,7 @@ void SetOpenAddressHandler(std::function<int(const QString&)> handler) {
     g_openHandler = std::move(handler);
 }
 
-QString ClipboardText() {
-    QString t = QGuiApplication::clipboard()->text();
+QString WithCrLf(QStringView t) {
     QString out;
     out.reserve(t.size() + t.size() / 16);
     for (qsizetype i = 0; i < t.size(); ++i) {
@@ -110,6 +109,23 @@ QString ClipboardText() {
     }
     return out;
 }
+
+QString WithLf(QStringView t) {
+    QString out;
+    out.reserve(t.size());
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const QChar c = t.at(i);
+        if (c == QLatin1Char('\r')) {
+            out += QLatin1Char('\n');
+            if (i + 1 < t.size() && t.at(i + 1) == QLatin1Char('\n')) ++i;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+QString ClipboardText() { return WithCrLf(QGuiApplication::clipboard()->text()); }
 
 void SetClipboardText(const QString& text) { QGuiApplication::clipboard()->setText(text); }
 

@@ -52,6 +52,11 @@ void SetOpenAddressHandler(std::function<int(const QString&)> handler);
 // --- Clipboard ------------------------------------------------------------
 // The clipboard text with every lone LF turned into CR LF.
 QString ClipboardText();
+// A text with every lone LF turned into CR LF, as the programs split text
+// that a user typed or pasted.
+QString WithCrLf(QStringView text);
+// A text with CR LF and a lone CR turned into LF, as a text box shows it.
+QString WithLf(QStringView text);
 void SetClipboardText(const QString& text);
 
 // --- Initialisation values ------------------------------------------------

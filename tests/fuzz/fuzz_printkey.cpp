@@ -34,58 +34,58 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Input input(data, size);
     const QStringList lines = SplitLines(FromCp1250(input.rest()));
     const KeyRead read = varprinto::ReadKey(lines);
-    const QString what = Described(lines, read);
+    const auto what = [&] { return Described(lines, read); };
     const qsizetype n = lines.size();
 
     // The rows: whole picks, each row of the first row's pick count.
     for (const QString& row : read.rows) {
-        FUZZ_CHECK(!row.isEmpty() && row.size() % keyfile::kPickLength == 0, what);
-        FUZZ_CHECK(keyfile::CheckRow(row, keyfile::Outcomes::LettersOrDigits).ok(), Shown(row) + QStringLiteral(" in ") + what);
-        FUZZ_CHECK(keyfile::PickCount(row) == read.eventsPerRow, Shown(row) + QStringLiteral(" in ") + what);
+        FUZZ_CHECK(!row.isEmpty() && row.size() % keyfile::kPickLength == 0, what());
+        FUZZ_CHECK(keyfile::CheckRow(row, keyfile::Outcomes::LettersOrDigits).ok(), Shown(row) + QStringLiteral(" in ") + what());
+        FUZZ_CHECK(keyfile::PickCount(row) == read.eventsPerRow, Shown(row) + QStringLiteral(" in ") + what());
     }
 
     // The first line that is not blank is the first row.
     qsizetype i = 0;
     while (i < n && Blank(lines[i])) ++i;
     if (read.stop == KeyRead::Stop::BadFormat) {
-        FUZZ_CHECK(read.rows.isEmpty() && read.eventsPerRow == 0, what);
+        FUZZ_CHECK(read.rows.isEmpty() && read.eventsPerRow == 0, what());
         FUZZ_CHECK(read.message == QStringLiteral("Hibás kulcsformátun !"), read.message);
-        FUZZ_CHECK(read.line == (i < n ? int(i + 1) : 0), what);
+        FUZZ_CHECK(read.line == (i < n ? int(i + 1) : 0), what());
         if (i < n) {
             const std::optional<QString> first = keyfile::NormaliseRow(lines[i]);
-            FUZZ_CHECK(!first || first->isEmpty(), what);
+            FUZZ_CHECK(!first || first->isEmpty(), what());
         }
     } else {
-        FUZZ_CHECK(i < n && !read.rows.isEmpty(), what);
-        FUZZ_CHECK(read.rows.first() == keyfile::NormaliseRow(lines[i]), what);
-        FUZZ_CHECK(read.eventsPerRow >= 1, what);
+        FUZZ_CHECK(i < n && !read.rows.isEmpty(), what());
+        FUZZ_CHECK(read.rows.first() == keyfile::NormaliseRow(lines[i]), what());
+        FUZZ_CHECK(read.eventsPerRow >= 1, what());
 
         // Every later line up to the stop: skipped when it keeps no character,
         // else the next row.
         const qsizetype end = read.stop == KeyRead::Stop::None ? n : read.line - 1;
-        FUZZ_CHECK(end > i && end <= n, what);
+        FUZZ_CHECK(end > i && end <= n, what());
         qsizetype r = 1;
         for (qsizetype l = i + 1; l < end; ++l) {
             if (keyfile::KeptText(lines[l]).isEmpty()) continue;
-            FUZZ_CHECK(r < read.rows.size(), QStringLiteral("line %1 is no row: ").arg(l + 1) + what);
-            FUZZ_CHECK(read.rows[r] == keyfile::NormaliseRow(lines[l]), QStringLiteral("line %1: ").arg(l + 1) + what);
+            FUZZ_CHECK(r < read.rows.size(), QStringLiteral("line %1 is no row: ").arg(l + 1) + what());
+            FUZZ_CHECK(read.rows[r] == keyfile::NormaliseRow(lines[l]), QStringLiteral("line %1: ").arg(l + 1) + what());
             ++r;
         }
-        FUZZ_CHECK(r == read.rows.size(), what);
+        FUZZ_CHECK(r == read.rows.size(), what());
 
         if (read.stop == KeyRead::Stop::None) {
-            FUZZ_CHECK(read.line == 0 && read.message.isEmpty(), what);
+            FUZZ_CHECK(read.line == 0 && read.message.isEmpty(), what());
         } else {
             // The line that stopped the load lies within the file and does not fit.
-            FUZZ_CHECK(read.line >= 2 && read.line <= n, what);
+            FUZZ_CHECK(read.line >= 2 && read.line <= n, what());
             const std::optional<QString> row = keyfile::NormaliseRow(lines[read.line - 1]);
             if (read.stop == KeyRead::Stop::BadRow) {
-                FUZZ_CHECK(!row, what);
+                FUZZ_CHECK(!row, what());
                 FUZZ_CHECK(read.message == varprinto::BadRowMessage(read.line), read.message);
                 FUZZ_CHECK(read.message.contains(QStringLiteral(" %1. sor").arg(read.line)), read.message);
             } else {
-                FUZZ_CHECK(read.stop == KeyRead::Stop::PickCount, what);
-                FUZZ_CHECK(row && !row->isEmpty() && keyfile::PickCount(*row) != read.eventsPerRow, what);
+                FUZZ_CHECK(read.stop == KeyRead::Stop::PickCount, what());
+                FUZZ_CHECK(row && !row->isEmpty() && keyfile::PickCount(*row) != read.eventsPerRow, what());
                 FUZZ_CHECK(read.message == QStringLiteral("Egy menetben csak azonos kötésszámú sorok nyomtathatók !"),
                            read.message);
             }

@@ -290,6 +290,60 @@ def filterkey_seeds():
     write(t, "empty", b"")
 
 
+# --- Key files for the printing program --------------------------------------------
+
+def printkey_seeds():
+    t = "printkey"
+    type3 = ["10001 H*10002 D*10003 V*", "10001 H*10002 D*10004 H*", "10001 H*10003 V*1000410*"]
+    write(t, "type3", cp1250(CRLF.join(type3) + CRLF))
+    write(t, "blank_lines_first", cp1250(CRLF + "   " + CRLF + CRLF + "12345 H*23456 D*" + CRLF))
+    write(t, "lines_skipped_between", cp1250("12345 H*" + CRLF + CRLF + "kulcs vege" + CRLF + "\t" + CRLF +
+                                             "***" + CRLF + "23456 D*" + CRLF))
+    write(t, "foreign", cp1250("Kulcs: 12345-H, 23456-D" + CRLF + "12345 H 23456 D" + CRLF +
+                               "1234510 5432102" + CRLF))
+    write(t, "two_digits_later", cp1250("12345 H*" + CRLF + "23456 D*" + CRLF + "12" + CRLF + "34567 V*" + CRLF))
+    two = ["%05d H*%05d D*" % (10000 + i, 20000 + i) for i in range(4)]
+    write(t, "fifth_row_three_picks", cp1250(CRLF.join(two + ["30000 H*30001 D*30002 V*"] + two[:1]) + CRLF))
+    write(t, "lower_case_first", cp1250("12345 h*" + CRLF + "23456 D*" + CRLF))
+    write(t, "one_digit_codes", cp1250("1234515*" + CRLF + "12345 1*54321 2*" + CRLF))
+    write(t, "cut_short", cp1250("12345 H 23456" + CRLF))
+    write(t, "tab_first", cp1250("\t" + CRLF + "12345 H*" + CRLF))
+    write(t, "line_ends", cp1250("12345 H*\r23456 D*\n\r\n34567 V*\n\r"))
+    write(t, "accents", cp1250("őrült tippek" + CRLF + "12345 V*ÁÉ" + CRLF + "Győr 23456-H" + CRLF +
+                               "Hódmező" + CRLF))
+    row = "".join("%05d %s*" % (10001 + k, "HDV"[k % 3]) for k in range(20))
+    write(t, "twenty_picks", cp1250(CRLF.join([row] * 3) + CRLF))
+    write(t, "only_blank", cp1250(CRLF + "  " + CRLF))
+    write(t, "empty", b"")
+
+
+# --- Print settings files ----------------------------------------------------------
+
+def settings_seed(mark=0, fields=False, utf=False, text=""):
+    choices = mark | (4 if fields else 0) | (8 if utf else 0)
+    return bytes([choices]) + (utf8(text) if utf else cp1250(text))
+
+
+def settings_seeds():
+    t = "settings"
+    write(t, "saved", settings_seed(text="0,0,60,1,0,0,0,0,0,0,0,0,0" + CRLF))
+    write(t, "mark_two_fine", settings_seed(text="0,0,0,2,1,2,3,4,5,6,7,8,9" + CRLF))
+    write(t, "negative_lf", settings_seed(text="-5.5,-53,45,0,0,0,0,0,0,0,0,0,0\n"))
+    write(t, "short", settings_seed(mark=1, text="3,4"))
+    write(t, "empty", settings_seed(mark=2, text=""))
+    write(t, "mark_halves", settings_seed(text="1,2,3,2.5" + CRLF + "1,2,3,1.5,\"0.5\",abc,7"))
+    write(t, "quoted", settings_seed(text='"abc","0,5","72"," 1 ","060",,"",x1,2 mm' + CRLF))
+    write(t, "number_forms", settings_seed(text="060,+1.50,.5,1,-.25,1e3,2D1,-0,007.100,1e308,4.9e-324,"
+                                                 "1e999,123456789012345678" + CRLF))
+    write(t, "more_items", settings_seed(text="1,2,3,0,5,6,7,8,9,10,11,12,13,14,15" + CRLF + "16,17" + CRLF))
+    write(t, "accents_utf8", settings_seed(utf=True, text="ő,Ű,60,1,é" + CRLF))
+    write(t, "typed_fields", settings_seed(mark=1, fields=True, text="-5,5| 3 mm|45||0,25|1,5,2| -0,5 |abc|0|12.|.5|-0|1e20"))
+    write(t, "typed_rows_zero", settings_seed(fields=True, text="0|0|0"))
+    write(t, "typed_extremes", settings_seed(mark=2, fields=True, text="1.7976931348623157e308|4.9e-324|1e-320|"
+                                                                     "|0.30000000000000004|99999999999999999|1e15|"
+                                                                     "-1e-7|2,675|1e999|-1e999|1\r\n2|\"3\""))
+
+
 # --- Results files -----------------------------------------------------------------
 
 def results_seed(offer_row_count, text):
@@ -371,6 +425,8 @@ def main():
     patterns_seeds()
     descriptions_seeds()
     filterkey_seeds()
+    printkey_seeds()
+    settings_seeds()
 
 
 if __name__ == "__main__":

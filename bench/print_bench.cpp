@@ -1,0 +1,139 @@
+// How fast the printing program loads a big key: a key file of 32,767 rows of
+// 3 picks read from disk and brought into the pick layout, and the same key
+// loaded through "Kulcs választás" into the window's key list, with the
+// window's pending layout and paint events handled. The load is to take
+// under half a second, the list filled.
+#include <benchmark/benchmark.h>
+
+#include "bench/benchmain.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <optional>
+
+#include "common/keyfile.h"
+#include "common/textfile.h"
+#include "platform/filedialog.h"
+#include "platform/listbox.h"
+#include "platform/msgbox.h"
+#include "platform/system.h"
+#include "print/form1.h"
+#include "print/keyload.h"
+
+namespace {
+
+constexpr int kKeyRows = 32767;
+constexpr int kPicks = 3;
+
+// Rows of three picks over 300 events, every outcome code the key file
+// knows: " H", " D", " V" and two digits.
+QStringList BigKey() {
+    static const char* const kOutcomes[] = {"H", "D", "V", "10", "02"};
+    QStringList rows;
+    rows.reserve(kKeyRows);
+    for (int r = 0; r < kKeyRows; ++r) {
+        QString row;
+        row.reserve(kPicks * keyfile::kPickLength);
+        for (int k = 0; k < kPicks; ++k)
+            row += keyfile::MakePick(QString::number(10000 + k * 100 + (r * 7 + k * 13) % 100),
+                                     QLatin1String(kOutcomes[(r + k) % 5]));
+        rows << row;
+    }
+    return rows;
+}
+
+// A program folder with the key saved in it.
+class KeyFolder {
+public:
+    KeyFolder() {
+        // The picture the window shows.
+        QFile::copy(QStringLiteral(VARMOLA_PROGRAM_DIR "/varmolaweb.png"), folder.filePath(QStringLiteral("varmolaweb.png")));
+        keyPath = folder.filePath(QStringLiteral("nagykulcs.txt"));
+        ok = keyfile::WriteKeyFile(keyPath, BigKey());
+    }
+    QTemporaryDir folder;
+    QString keyPath;
+    bool ok = false;
+};
+
+std::unique_ptr<KeyFolder> g_folder;
+KeyFolder& Folder() {
+    if (!g_folder) g_folder = std::make_unique<KeyFolder>();
+    return *g_folder;
+}
+
+// The key read from disk into rows: ReadLines and ReadKey.
+void BM_ReadKeyFile(benchmark::State& state) {
+    KeyFolder& f = Folder();
+    if (!f.ok) state.SkipWithError("the key could not be written");
+    varprinto::KeyRead read;
+    for (auto _ : state) {
+        const std::optional<QStringList> lines = ReadLines(f.keyPath);
+        if (!lines) {
+            state.SkipWithError("the key could not be read");
+            break;
+        }
+        read = varprinto::ReadKey(*lines);
+        benchmark::DoNotOptimize(read.rows.data());
+    }
+    state.counters["rows"] = read.rows.size();
+    if (read.stop != varprinto::KeyRead::Stop::None || read.rows.size() != kKeyRows || read.eventsPerRow != kPicks)
+        state.SkipWithError("the key was not read whole");
+}
+BENCHMARK(BM_ReadKeyFile)->Unit(benchmark::kMillisecond);
+
+// The printing window in the folder of the key.
+class PrintWindow {
+public:
+    PrintWindow() {
+        vplat::SetAppPath(Folder().folder.path());
+        vplat::MsgBoxScript::enable();
+        vplat::FileDialogScript::enable();
+        form = std::make_unique<varprinto::Form1>();
+        form->Form_Load();
+        form->show();
+        QCoreApplication::processEvents();
+    }
+    ~PrintWindow() {
+        form.reset();
+        vplat::SetAppPath(QString());
+    }
+
+    // "Kulcs választás", the open dialog answering the key file.
+    void load() {
+        vplat::FileDialogScript::setNextFile(Folder().keyPath);
+        form->Command3D4_Click();
+        QCoreApplication::processEvents();
+    }
+    bool loaded() const {
+        return form->List1->ListCount() == kKeyRows && form->EventsPerRow == kPicks &&
+               vplat::MsgBoxScript::shown().empty();
+    }
+
+    std::unique_ptr<varprinto::Form1> form;
+};
+
+std::unique_ptr<PrintWindow> g_window;
+
+void BM_LoadKeyIntoWindow(benchmark::State& state) {
+    if (!Folder().ok) state.SkipWithError("the key could not be written");
+    if (!g_window) g_window = std::make_unique<PrintWindow>();
+    PrintWindow& w = *g_window;
+    for (auto _ : state) w.load();
+    state.counters["rows"] = w.form->List1->ListCount();
+    state.counters["picks"] = w.form->EventsPerRow;
+    if (!w.loaded()) state.SkipWithError("the key was not loaded into the list");
+}
+BENCHMARK(BM_LoadKeyIntoWindow)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return RunBenchmarks(argc, argv, [] {
+        g_window.reset();
+        g_folder.reset();
+    });
+}

@@ -1,0 +1,60 @@
+#include "main/offer/offerfile.h"
+
+#include <cmath>
+
+#include "common/leadnum.h"
+#include "common/textfile.h"
+
+namespace offer {
+
+QByteArray OfferFileBytes(const QStringList& rows) {
+    QByteArray bytes;
+    for (const QString& row : rows) {
+        if (row.isEmpty()) continue;
+        bytes += ToCp1250(row);
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+QStringList OfferFileRows(QByteArrayView bytes) { return SplitLines(FromCp1250(bytes)); }
+
+std::optional<int> GroupOptionOfLastRow(QStringView row) {
+    const double v = std::nearbyint(Val(row.right(2)));  // halves to the even neighbour
+    if (!(v >= 0 && v <= 19)) return std::nullopt;
+    return int(v);
+}
+
+QString EditorText(const QStringList& rows) {
+    QString text;
+    for (const QString& row : rows) {
+        const QString t = row.trimmed();
+        if (t.isEmpty() || t.startsWith(QStringLiteral("Ügyfél")) || t.startsWith(QStringLiteral("SORSZÁM")) ||
+            t.startsWith(QStringLiteral("Minimális")))
+            continue;
+        text += t + QStringLiteral("\r\n");
+    }
+    return text;
+}
+
+QStringList EditorRows(QStringView text) {
+    QStringList rows;
+    QString line;
+    auto take = [&] {
+        const QString t = line.trimmed();
+        if (!t.isEmpty()) rows << t;
+        line.clear();
+    };
+    for (const QChar c : text) {
+        if (c == u'\t')
+            line += u' ';
+        else if (c == u'\r')
+            take();
+        else if (c != u'\n')
+            line += c;
+    }
+    take();
+    return rows;
+}
+
+}  // namespace offer

@@ -1,0 +1,41 @@
+// Offer files and the offer editor's text: the offer list kept from one run
+// to the next, and the offer list edited as one text.
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <optional>
+
+namespace offer {
+
+// The fixed offer file of the program folder and the name the dialogs propose.
+inline QString FixedOfferFileName() { return QStringLiteral("varmolaweb.txt"); }
+inline QString ProposedOfferFileName() { return QStringLiteral("fogadas.txt"); }
+
+// The bytes of an offer file: each row that is not the empty text, as it
+// stands, followed by CR LF, in code page 1250.
+QByteArray OfferFileBytes(const QStringList& rows);
+
+// The rows of an offer file: every line, empty ones too.
+QStringList OfferFileRows(QByteArrayView bytes);
+
+// The ban-group option (from 0) to select after the offer list ends with
+// this row: the leading number of its last two characters, rounded; nullopt
+// when no option has that index (below 0, 20 or more).
+std::optional<int> GroupOptionOfLastRow(QStringView row);
+
+// The editor's text of an offer list: each row trimmed, followed by CR LF;
+// empty rows and rows that begin with "Ügyfél", "SORSZÁM" or "Minimális" are
+// left out.
+QString EditorText(const QStringList& rows);
+
+// The offer rows of an editor text: a tab is a blank, an LF is ignored, a CR
+// ends a line; each line trimmed, empty ones left out; a last line without
+// a line end is taken too.
+QStringList EditorRows(QStringView text);
+
+}  // namespace offer
