@@ -2,13 +2,15 @@
 // 3 picks read from disk and brought into the pick layout, and the same key
 // loaded through "Kulcs választás" into the window's key list, with the
 // window's pending layout and paint events handled. The load is to take
-// under half a second, the list filled.
+// under half a second, the list filled. Then coupons printed from a key of
+// 1000 rows through "Szelv. kitölt", recorded and into a PDF file.
 #include <benchmark/benchmark.h>
 
 #include "bench/benchmain.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QRadioButton>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -19,6 +21,7 @@
 #include "platform/filedialog.h"
 #include "platform/listbox.h"
 #include "platform/msgbox.h"
+#include "platform/printer.h"
 #include "platform/system.h"
 #include "print/form1.h"
 #include "print/keyload.h"
@@ -39,7 +42,7 @@ QStringList BigKey() {
         row.reserve(kPicks * keyfile::kPickLength);
         for (int k = 0; k < kPicks; ++k)
             row += keyfile::MakePick(QString::number(10000 + k * 100 + (r * 7 + k * 13) % 100),
-                                     QLatin1String(kOutcomes[(r + k) % 5]));
+                                     QString::fromLatin1(kOutcomes[(r + k) % 5]));
         rows << row;
     }
     return rows;
@@ -129,11 +132,124 @@ void BM_LoadKeyIntoWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadKeyIntoWindow)->Unit(benchmark::kMillisecond);
 
+// --- Printing coupons --------------------------------------------------------------------
+
+// A key of 1000 rows of 12 picks (two coupons a row) loaded into a window of
+// its own folder, printed by "Szelv. kitölt" without the stake check. Into a
+// recording printer it is to take under half a second, into a PDF file
+// under five seconds.
+constexpr int kPrintRows = 1000;
+constexpr int kPrintPicks = 12;
+
+QStringList PrintKey() {
+    static const char* const kOutcomes[] = {"H", "D", "V", "12", "07"};
+    QStringList rows;
+    for (int r = 0; r < kPrintRows; ++r) {
+        QString row;
+        for (int k = 0; k < kPrintPicks; ++k)
+            row += keyfile::MakePick(QString::number(10000 + k * 1000 + (r * 37 + k * 11) % 1000),
+                                     QString::fromLatin1(kOutcomes[(r + k) % 5]));
+        rows << row;
+    }
+    return rows;
+}
+
+class CouponWindow {
+public:
+    CouponWindow() {
+        QFile::copy(QStringLiteral(VARMOLA_PROGRAM_DIR "/varmolaweb.png"), folder.filePath(QStringLiteral("varmolaweb.png")));
+        const QString key = folder.filePath(QStringLiteral("kulcs12.txt"));
+        if (!keyfile::WriteKeyFile(key, PrintKey())) return;
+        vplat::SetAppPath(folder.path());
+        vplat::MsgBoxScript::enable();
+        vplat::FileDialogScript::enable();
+        form = std::make_unique<varprinto::Form1>();
+        form->Form_Load();
+        form->show();
+        vplat::FileDialogScript::setNextFile(key);
+        form->Command3D4_Click();
+        // No stake check ("nem"), "igen" cleared first.
+        form->Option1[0]->setChecked(false);
+        form->Option1[1]->setChecked(true);
+        QCoreApplication::processEvents();
+        ok = form->List1->ListCount() == kPrintRows && form->EventsPerRow == kPrintPicks &&
+             !form->Option1[0]->isChecked() && vplat::MsgBoxScript::shown().empty();
+    }
+    ~CouponWindow() {
+        form.reset();
+        vplat::SetPrinterFactory({});
+        vplat::SetAppPath(QString());
+    }
+
+    // One print run of every row; false when a message box came up.
+    bool print() {
+        vplat::MsgBoxScript::clear();
+        form->Command3D1_Click();
+        return vplat::MsgBoxScript::shown().empty();
+    }
+
+    QTemporaryDir folder;
+    std::unique_ptr<varprinto::Form1> form;
+    bool ok = false;
+};
+
+std::unique_ptr<CouponWindow> g_couponWindow;
+CouponWindow& Coupons() {
+    if (!g_couponWindow) g_couponWindow = std::make_unique<CouponWindow>();
+    return *g_couponWindow;
+}
+
+void BM_PrintCouponsRecorded(benchmark::State& state) {
+    CouponWindow& w = Coupons();
+    if (!w.ok) {
+        state.SkipWithError("the key was not loaded");
+        return;
+    }
+    auto log = std::make_shared<QStringList>();
+    vplat::SetPrinterFactory([log] { return std::make_unique<vplat::RecordingPrinter>(log); });
+    for (auto _ : state) {
+        log->clear();
+        if (!w.print()) {
+            state.SkipWithError("the run showed a message");
+            break;
+        }
+    }
+    vplat::SetPrinterFactory({});
+    const qsizetype pages = log->count(QStringLiteral("new page")) + 1;
+    state.counters["coupons"] = double(pages);
+    state.counters["texts"] = double(log->size() - pages);
+    if (pages != 2 * kPrintRows || log->isEmpty() || log->back() != QStringLiteral("end of document"))
+        state.SkipWithError("not every coupon was printed");
+}
+BENCHMARK(BM_PrintCouponsRecorded)->Unit(benchmark::kMillisecond);
+
+void BM_PrintCouponsToPdf(benchmark::State& state) {
+    CouponWindow& w = Coupons();
+    if (!w.ok) {
+        state.SkipWithError("the key was not loaded");
+        return;
+    }
+    const QString pdf = w.folder.filePath(QStringLiteral("kuponok.pdf"));
+    vplat::SetPrinterFactory([pdf] { return vplat::OpenPdfPrinter(pdf); });
+    for (auto _ : state) {
+        QFile::remove(pdf);
+        if (!w.print()) {
+            state.SkipWithError("the run showed a message");
+            break;
+        }
+    }
+    vplat::SetPrinterFactory({});
+    state.counters["MB"] = double(QFile(pdf).size()) / 1e6;
+    if (QFile(pdf).size() == 0) state.SkipWithError("no PDF was written");
+}
+BENCHMARK(BM_PrintCouponsToPdf)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
     return RunBenchmarks(argc, argv, [] {
         g_window.reset();
         g_folder.reset();
+        g_couponWindow.reset();
     });
 }

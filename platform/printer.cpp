@@ -42,7 +42,16 @@ public:
     void startPage() override { ++pendingPages_; }
 
     void finish() override {
-        if (!painter_.isActive() && pendingPages_ > 0) begin();  // only empty pages fed
+        // Only empty pages fed: each of them is a page, the first being the
+        // page the painter starts on.
+        if (!painter_.isActive() && pendingPages_ > 0 && begin()) {
+            for (; pendingPages_ > 1; --pendingPages_)
+                if (!printer_->newPage()) {
+                    fail(QStringLiteral("a nyomtató nem tudott új lapot kezdeni"));
+                    break;
+                }
+            pendingPages_ = 0;
+        }
         if (painter_.isActive() && !painter_.end()) fail(QStringLiteral("a nyomtató nem fogadta el a dokumentumot"));
     }
 
@@ -63,8 +72,8 @@ protected:
         if (!painter_.isActive()) {
             if (!begin()) return;
         }
-        // Pages finished before this text: the first of them is the page the
-        // painter started on.
+        // Pages finished before this text, each left as it is (a page fed
+        // through empty before the first text stays an empty page).
         for (; pendingPages_ > 0; --pendingPages_)
             if (!printer_->newPage()) {
                 fail(QStringLiteral("a nyomtató nem tudott új lapot kezdeni"));
@@ -85,8 +94,6 @@ private:
             fail(QStringLiteral("a nyomtató nem érhető el"));
             return false;
         }
-        // The page the painter starts on counts as one of the pending pages.
-        if (pendingPages_ > 0) --pendingPages_;
         return true;
     }
     bool bold() const { return fontBold(); }

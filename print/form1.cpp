@@ -1,5 +1,6 @@
 #include "print/form1.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QDate>
 #include <QEvent>
@@ -147,6 +148,10 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
         o->setObjectName(QStringLiteral("Option2_%1").arg(i));
         Option2[size_t(i)] = o;
     }
+    // Each option group is a group of its own: a radio button would
+    // otherwise exclude every radio button of the window.
+    auto* marksGroup = new QButtonGroup(this);
+    for (QRadioButton* o : Option2) marksGroup->addButton(o);
     Option2[1]->setChecked(true);
     Label16 = label(this, QStringLiteral("Oldalra 'xx' sort nyomtat."), 4335, 570, 1890, 225);
     Text5 = field(QStringLiteral("60"), 6240, 540, 495);
@@ -232,6 +237,8 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
     PlaceTw(Option1[0], 4455, 7275, 900, 255);
     Option1[1] = new QRadioButton(QStringLiteral("nem"), this);
     PlaceTw(Option1[1], 5520, 7275, 900, 255);
+    auto* stakeCheckGroup = new QButtonGroup(this);
+    for (QRadioButton* o : Option1) stakeCheckGroup->addButton(o);
     Option1[0]->setChecked(true);
     Command3D2 = button(QStringLiteral("Kilép"), 6885, 7170, 1500, 420);
 

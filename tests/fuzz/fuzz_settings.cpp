@@ -37,6 +37,13 @@ double SavedValue(const Fields& fields, int i) {
     return std::isfinite(v) ? v : 0;
 }
 
+// Whether a field reads as a number beyond the range of a double.
+bool AnyOutOfRange(const Fields& fields) {
+    for (int i = 0; i < kSettingsItems; ++i)
+        if (i != 3 && !std::isfinite(i == 2 ? Val(fields[size_t(i)]) : MillimetreValue(fields[size_t(i)]))) return true;
+    return false;
+}
+
 // The file's items read one by one, as many as there are.
 QStringList RawItems(const QString& text, QList<bool>* quoted) {
     QStringList items;
@@ -106,10 +113,16 @@ void CheckLine(const QByteArray& line, const Fields& fields, int mark) {
     FUZZ_CHECK(back.markIndex == mark, shown);
 
     // The fields show fifteen significant digits at most: one more round
-    // trip, and the line stays as it is.
-    const QByteArray again = SettingsLine(back.text, mark);
-    const SettingsFields third = FieldsFromItems(ParseSettings(QString::fromLatin1(again)));
-    FUZZ_CHECK(SettingsLine(third.text, mark) == again,
+    // trip, and the line stays as it is. A number next to the largest double
+    // shows as a text past it, saved as 0 (rows per page then as 60): there
+    // the line settles one round later.
+    QByteArray again = SettingsLine(back.text, mark);
+    SettingsFields next = FieldsFromItems(ParseSettings(QString::fromLatin1(again)));
+    if (AnyOutOfRange(back.text)) {
+        again = SettingsLine(next.text, mark);
+        next = FieldsFromItems(ParseSettings(QString::fromLatin1(again)));
+    }
+    FUZZ_CHECK(SettingsLine(next.text, mark) == again,
                Shown(QString::fromLatin1(again)) + QStringLiteral(" changes on a second save; first ") + shown);
 }
 

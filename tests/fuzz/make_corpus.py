@@ -144,6 +144,34 @@ def convert_seeds():
     write(t, "forty_times", convert_seed(False, False, [r.replace(",", ".") for r in OFFER_LIST], repeat=2))
 
 
+# --- Offer files and the offer editor's text --------------------------------------
+
+
+def offerfile_seed(utf8_rows=False, lf_rows=False, data=b""):
+    return bytes([(1 if utf8_rows else 0) | (2 if lf_rows else 0)]) + data
+
+
+def offerfile_seeds():
+    t = "offerfile"
+    write(t, "saved_list", offerfile_seed(data=cp1250(CRLF.join(OFFER_LIST) + CRLF)))
+    saved = ["12345 H Újpest – Győri ETO 1,85*01", "   ", "23456 V Béta 2,40*18", "34567 D Döntetlen 3,10*19"]
+    write(t, "accents_group_19", offerfile_seed(data=cp1250(CRLF.join(saved) + CRLF)))
+    write(t, "hand_edited_line_ends", offerfile_seed(data=cp1250("12345 H Győr 1,85*03\n\n23456 V Pécs 2,40*07\r"
+                                                                 "\r\n34567 D x 3,10*20\r\n\r\n")))
+    write(t, "no_final_line_end", offerfile_seed(data=cp1250("12345 H Alfa 1,85*01\r\n23456 V Béta 2,40*07")))
+    ends = ["x*20", "x*99", "x*-1", "x*.5", "x* 7", "x*7", "x*1e", "x*00", "B", "", "Alfa"]
+    write(t, "group_endings", offerfile_seed(lf_rows=True, data=cp1250("\n".join(ends))))
+    page = ["  SORSZÁM\tEsemény\tOdds", "Ügyfélszolgálat: 123", "B", "\t12345\tH\tAlfa 1,85*01 ", "", "   ",
+            "Minimális tét: 200 Ft", "23456 V Béta 2,40*02"]
+    write(t, "editor_page_text", offerfile_seed(utf8_rows=True, data=utf8(CRLF.join(page))))
+    write(t, "editor_lf_text", offerfile_seed(utf8_rows=True, data=utf8("\n".join(page) + "\n")))
+    write(t, "rows_with_cr", offerfile_seed(utf8_rows=True, lf_rows=True,
+                                            data=utf8("12345 H a\r1,50*01\n\r\n23456 V b 2,00*02\r")))
+    write(t, "utf8_outside_code_page", offerfile_seed(utf8_rows=True, data=utf8("€ ✓ 😀 ﬁ\u00a0x*05\r\n\u2028y*06")))
+    write(t, "undefined_bytes", offerfile_seed(data=bytes(range(0x80, 0x100)) + b"\r\n" + bytes(range(0, 0x20))))
+    write(t, "empty", offerfile_seed())
+
+
 # --- Number fields ---------------------------------------------------------------
 
 
@@ -417,6 +445,7 @@ def main():
         shutil.rmtree(CORPUS)
     offer_import_seeds()
     convert_seeds()
+    offerfile_seeds()
     numbers_seeds()
     textfile_seeds()
     keys_seeds()

@@ -183,8 +183,8 @@ TEST(CouponEventMarks, EventIdsAsTheKeyHoldsThem) {
 }
 
 TEST(CouponEventMarks, SlotsOfTheSecondCoupon) {
-    const std::pair<int, int> slots[] = {{1, 1}, {3, 3}, {9, 9}, {10, 12}, {11, 1}, {13, 3}, {19, 9}, {20, 12}};
-    for (const auto& [pick, slot] : slots) EXPECT_EQ(SlotOf(pick), slot) << "pick " << pick;
+    const std::pair<int, int> slotOfPick[] = {{1, 1}, {3, 3}, {9, 9}, {10, 12}, {11, 1}, {13, 3}, {19, 9}, {20, 12}};
+    for (const auto& [pick, slot] : slotOfPick) EXPECT_EQ(SlotOf(pick), slot) << "pick " << pick;
 
     // Pick 13 with code 12: the code columns of slot 3.
     const QString row = ZeroRow(12) + Pick(QStringLiteral("00000"), QStringLiteral("12"));
@@ -261,6 +261,7 @@ TEST(CouponBoxes, EachFieldMovesOnlyItsOwnMarks) {
     } cases[] = {
         {"-5,5", "0", 0, "", {Block0, Block1, Block2, Block3, Combination, Stake, Continuation, Header, RowNumber}, 0, -5.5},
         {"0", "-53", 0, "", {Block0, Block1, Block2, Block3, Combination, Stake, Continuation, Header, RowNumber}, -53, 0},
+        {"-5,5", "-53", 0, "", {Block0, Block1, Block2, Block3, Combination, Stake, Continuation, Header, RowNumber}, -53, -5.5},
         {"0", "0", 6, "1.5", {Block1}, 0, 1.5},
         {"0", "0", 7, "-1", {Block2}, 0, -1},
         {"0", "0", 8, "2", {Block3}, 0, 2},
