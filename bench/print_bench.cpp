@@ -3,13 +3,15 @@
 // loaded through "Kulcs választás" into the window's key list, with the
 // window's pending layout and paint events handled. The load is to take
 // under half a second, the list filled. Then coupons printed from a key of
-// 1000 rows through "Szelv. kitölt", recorded and into a PDF file.
+// 1000 rows through "Szelv. kitölt", recorded and into a PDF file; and the
+// big key as an A4 listing ("Lapra nyomtat"), recorded and into a PDF file.
 #include <benchmark/benchmark.h>
 
 #include "bench/benchmain.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
 
@@ -243,6 +245,77 @@ void BM_PrintCouponsToPdf(benchmark::State& state) {
     if (QFile(pdf).size() == 0) state.SkipWithError("no PDF was written");
 }
 BENCHMARK(BM_PrintCouponsToPdf)->Unit(benchmark::kMillisecond);
+
+// --- The A4 listing -----------------------------------------------------------------------
+
+// The big key in the window, listed by "Lapra nyomtat" with 60 lines a
+// column: 32,767 lines, two columns of 60 a page, 274 pages. Into a PDF file
+// it is to take under 10 seconds.
+constexpr int kListingPages = (kKeyRows + 119) / 120;
+const QString kListingConfirmation = QStringLiteral("A betöltött kulcs A4-s lapra nyomtatása !");
+
+PrintWindow* ListingWindow() {
+    if (!Folder().ok) return nullptr;
+    if (!g_window) g_window = std::make_unique<PrintWindow>();
+    if (g_window->form->List1->ListCount() != kKeyRows) g_window->load();
+    g_window->form->Text5->setText(QStringLiteral("60"));
+    return g_window->loaded() ? g_window.get() : nullptr;
+}
+
+// One listing, the confirmation answered OK; false when any other message
+// came up or the listing lines were not all made.
+bool PrintListing(PrintWindow& w) {
+    vplat::MsgBoxScript::clear();
+    vplat::MsgBoxScript::setNextAnswer(vplat::MsgResult::Ok);
+    w.form->Command3D8_Click();
+    const auto& shown = vplat::MsgBoxScript::shown();
+    return shown.size() == 1 && shown[0].text == kListingConfirmation && w.form->List7->ListCount() == kKeyRows;
+}
+
+void BM_ListingRecorded(benchmark::State& state) {
+    PrintWindow* w = ListingWindow();
+    if (!w) {
+        state.SkipWithError("the key was not loaded");
+        return;
+    }
+    auto log = std::make_shared<QStringList>();
+    vplat::SetPrinterFactory([log] { return std::make_unique<vplat::RecordingPrinter>(log); });
+    for (auto _ : state) {
+        log->clear();
+        if (!PrintListing(*w)) {
+            state.SkipWithError("the listing showed another message or missed lines");
+            break;
+        }
+    }
+    vplat::SetPrinterFactory({});
+    const qsizetype pages = log->count(QStringLiteral("new page")) + 1;
+    state.counters["pages"] = double(pages);
+    state.counters["lines"] = double(w->form->List7->ListCount());
+    if (pages != kListingPages || log->isEmpty() || log->back() != QStringLiteral("end of document"))
+        state.SkipWithError("not every page was printed");
+}
+BENCHMARK(BM_ListingRecorded)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ListingToPdf(benchmark::State& state) {
+    PrintWindow* w = ListingWindow();
+    if (!w) {
+        state.SkipWithError("the key was not loaded");
+        return;
+    }
+    const QString pdf = Folder().folder.filePath(QStringLiteral("kulcslista.pdf"));
+    vplat::SetPrinterFactory([pdf] { return vplat::OpenPdfPrinter(pdf); });
+    for (auto _ : state) {
+        QFile::remove(pdf);
+        if (!PrintListing(*w)) {
+            state.SkipWithError("the listing showed another message or missed lines");
+            break;
+        }
+    }
+    vplat::SetPrinterFactory({});
+    state.counters["MB"] = double(QFile(pdf).size()) / 1e6;
+    if (QFile(pdf).size() == 0) state.SkipWithError("no PDF was written");
+}
+BENCHMARK(BM_ListingToPdf)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

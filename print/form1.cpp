@@ -153,8 +153,8 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
     auto* marksGroup = new QButtonGroup(this);
     for (QRadioButton* o : Option2) marksGroup->addButton(o);
     Option2[1]->setChecked(true);
-    Label16 = label(this, QStringLiteral("Oldalra 'xx' sort nyomtat."), 4335, 570, 1890, 225);
-    Text5 = field(QStringLiteral("60"), 6240, 540, 495);
+    Label16 = label(this, QStringLiteral("Oldalra 'xx' sort nyomtat."), 4320, 570, 1995, 225);
+    Text5 = field(QStringLiteral("60"), 6330, 540, 405);
     Label12 = label(this, QStringLiteral("Lapdobással indul !"), 4335, 915, 1890, 225);
     Check4 = new QCheckBox(this);
     PlaceTw(Check4, 6240, 900, 255, 255);

@@ -14,7 +14,7 @@ QStringList StatisticsLines(const QStringList& oddsTexts, double width) {
     std::array<qint16, kOpenInterval + 1> counts{};
     for (const QString& text : oddsTexts) {
         const double b = std::floor(Val(text) / width);
-        if (!(b >= 0)) continue;  // negative, or no number at all
+        if (!(b >= 0)) continue;  // a negative value, or a negative width
         const size_t k = b > kOpenInterval - 1 ? size_t(kOpenInterval) : size_t(b);
         if (counts[k] < 32767) ++counts[k];
     }

@@ -440,6 +440,41 @@ def descriptions_seeds():
     write(t, "empty", b"")
 
 
+# --- Optimal list files ------------------------------------------------------------
+
+def optilist_seed(key_set=0, derived=False, step=1, suffix=0, text=""):
+    # key_set 0-3 the target's fixed key rows; derived: key rows made from the
+    # items, every step-th (1-4), with suffix 0-3
+    choices = key_set | (4 if derived else 0) | ((step - 1) << 3) | (suffix << 5)
+    return bytes([choices]) + cp1250(text)
+
+
+def optilist_seeds():
+    t = "optilist"
+    lead = "2018.05.12 Sz 3.15 Ab"  # 21 characters before the row
+    row1, row2 = "12345 H*23456 D*", "12345 V*23456 D*"
+    write(t, "rows_in_order", optilist_seed(text=CRLF.join([lead + row1, lead + row2]) + CRLF))
+    write(t, "passed_over", optilist_seed(text=CRLF.join([lead + row2, lead + row1, lead + row2, lead + row2]) + CRLF))
+    write(t, "beginning_of_row", optilist_seed(text=CRLF.join([lead + "12345 H", lead + "  12345 V*  ", lead + "9"])))
+    type3 = ["10001 H*10002 D*10003 V*", "10001 H*10002 D*10004 H*", "10001 H*10003 V*1000410*"]
+    write(t, "type3_commas", optilist_seed(key_set=1, text=",".join(lead + r for r in type3) + CRLF))
+    write(t, "type3_quoted", optilist_seed(key_set=1, text=CRLF.join('"' + lead + r + '"' for r in type3[:2]) +
+                                           CRLF + '"' + lead + type3[2] + ', 1,85"' + CRLF + '"' + lead + type3[2]))
+    write(t, "short_items", optilist_seed(text="x" + CRLF + lead + CRLF + "," + CRLF + lead[:20] + CRLF))
+    write(t, "no_rows", optilist_seed(key_set=2, text=lead + row1 + CRLF))
+    write(t, "blank_and_empty_rows", optilist_seed(key_set=3, text=CRLF.join(
+        [lead + " 12345 H*", lead + "12345 H* ", lead, lead + "\t23456 D*", lead + "23456"]) + CRLF))
+    items = ["2019.01.%02d Győr %d,5  %05d %s*" % (d, d, 10000 + d, "HDV"[d % 3]) for d in range(1, 13)]
+    write(t, "derived_every_item", optilist_seed(derived=True, text=CRLF.join(items) + CRLF))
+    write(t, "derived_every_third", optilist_seed(key_set=1, derived=True, step=3, suffix=1,
+                                                  text=CRLF.join(items) + CRLF))
+    write(t, "derived_blanks", optilist_seed(derived=True, step=2, suffix=2, text="\n".join(items) + "\r"))
+    write(t, "derived_longer_row", optilist_seed(key_set=3, derived=True, step=4, suffix=3,
+                                                 text=CRLF.join(items + [lead + "őű ÁÉ"]) + CRLF))
+    write(t, "line_ends", optilist_seed(text=lead + row1 + "\r" + lead + row2 + "\n\r\n" + lead + row2))
+    write(t, "empty", optilist_seed())
+
+
 def main():
     if os.path.isdir(CORPUS):
         shutil.rmtree(CORPUS)
@@ -456,6 +491,7 @@ def main():
     filterkey_seeds()
     printkey_seeds()
     settings_seeds()
+    optilist_seeds()
 
 
 if __name__ == "__main__":

@@ -212,30 +212,6 @@ TEST_F(CouponsOnAPrintQueue, TheCouponsArriveAsPagesWithTheMarksInPlace) {
     const QRectF printable = layout.paintRect(QPageLayout::Millimeter);
 
     prepareKey();
-    const QHash<QString, QDateTime> before = JobFiles(out);
-    const qint64 busyMs = pressPrint();
-    ASSERT_TRUE(shown().empty()) << shown()[0].text.toStdString();
-    EXPECT_LT(busyMs, vtest::TimeLimitMs(10000));
-
-    // The job is written by the queue after the window is done with it.
-    QString job;
-    QElapsedTimer waited;
-    waited.start();
-    while (job.isEmpty() && waited.elapsed() < vtest::TimeLimitMs(30000)) {
-        // A new name, or an old name written again (job numbers start anew
-        // with a new spool).
-        const QHash<QString, QDateTime> now = JobFiles(out);
-        for (auto f = now.begin(); f != now.end(); ++f)
-            if (before.value(f.key()) != f.value()) job = out.filePath(f.key());
-        if (job.isEmpty()) QTest::qWait(50);
-    }
-    ASSERT_FALSE(job.isEmpty()) << "no new job file in " << out.path().toStdString() << " after 30 s";
-
-    QString error;
-    const std::optional<std::vector<PdfPage>> pages = ReadPdf(job, &error);
-    ASSERT_TRUE(pages) << error.toStdString();
-    ASSERT_EQ(pages->size(), 2u) << job.toStdString();
-
     const varprinto::CouponSettings settings = varprinto::ReadCouponSettings(
         form.Text1->text(), form.Text2->text(),
         {form.Text6->text(), form.Text7->text(), form.Text8->text(), form.Text9->text(), form.Text10->text(),
@@ -256,28 +232,75 @@ TEST_F(CouponsOnAPrintQueue, TheCouponsArriveAsPagesWithTheMarksInPlace) {
                 return true;
         return false;
     };
-    for (int p = 0; p < 2; ++p) {
-        SCOPED_TRACE("page " + std::to_string(p + 1));
-        const PdfPage& page = (*pages)[size_t(p)];
-        EXPECT_NEAR(page.width, paper.width(), 0.5);
-        EXPECT_NEAR(page.height, paper.height(), 0.5);
-        const std::vector<varprinto::Coupon> coupons =
-            varprinto::RowCoupons(settings, rows[p], p + 1, combination, stake);
-        ASSERT_EQ(coupons.size(), 1u);
-        // Four picks of six marks, the combination marks of three and of
-        // four picks, one stake mark.
-        ASSERT_EQ(coupons[0].marks.size(), 27u);
 
-        EXPECT_TRUE(findAt(page, headerFirstWord, header.x, header.y)) << Describe(page.words).toStdString();
-        EXPECT_TRUE(findAt(page, QString::number(p + 1), number.x, number.y)) << Describe(page.words).toStdString();
-        std::vector<Word> marks;
-        for (const Word& w : page.words)
-            if (w.text == QStringLiteral("*")) marks.push_back(w);
-        EXPECT_EQ(marks.size(), coupons[0].marks.size()) << Describe(marks).toStdString();
-        for (const varprinto::Position& m : coupons[0].marks)
-            EXPECT_TRUE(findAt(page, QStringLiteral("*"), m.x, m.y))
-                << "no mark at (" << m.x << ", " << m.y << ") mm from the printable area's corner ("
-                << printable.left() << ", " << printable.top() << "); marks: " << Describe(marks).toStdString();
+    struct Case {
+        const char* what;
+        bool feedFirst;           // "Lapdobással indul !"
+        QStringList messages;     // shown before the run
+        std::vector<int> pages;   // the key row on each page, -1 for a page fed through empty
+    } cases[] = {
+        {"one coupon a row", false, {}, {0, 1}},
+        {"a page fed first", true, {QStringLiteral("A nyomtatás egy szelvény lap-dobásával indul !")}, {-1, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (form.Check4->isChecked() != c.feedFirst) clickBox(form.Check4);
+        ASSERT_EQ(form.Check4->isChecked(), c.feedFirst);
+        vplat::MsgBoxScript::clear();
+        const QHash<QString, QDateTime> before = JobFiles(out);
+        const qint64 busyMs = pressPrint();
+        QStringList messages;
+        for (const vplat::ShownMessage& m : shown()) messages << m.text;
+        ASSERT_EQ(messages, c.messages);
+        EXPECT_LT(busyMs, vtest::TimeLimitMs(10000));
+
+        // The job is written by the queue after the window is done with it.
+        QString job;
+        QElapsedTimer waited;
+        waited.start();
+        while (job.isEmpty() && waited.elapsed() < vtest::TimeLimitMs(30000)) {
+            // A new name, or an old name written again (job numbers start
+            // anew with a new spool).
+            const QHash<QString, QDateTime> now = JobFiles(out);
+            for (auto f = now.begin(); f != now.end(); ++f)
+                if (before.value(f.key()) != f.value()) job = out.filePath(f.key());
+            if (job.isEmpty()) QTest::qWait(50);
+        }
+        ASSERT_FALSE(job.isEmpty()) << "no new job file in " << out.path().toStdString() << " after 30 s";
+
+        QString error;
+        const std::optional<std::vector<PdfPage>> pages = ReadPdf(job, &error);
+        ASSERT_TRUE(pages) << error.toStdString();
+        ASSERT_EQ(pages->size(), c.pages.size()) << job.toStdString();
+        for (size_t p = 0; p < c.pages.size(); ++p) {
+            SCOPED_TRACE("page " + std::to_string(p + 1));
+            const PdfPage& page = (*pages)[p];
+            EXPECT_NEAR(page.width, paper.width(), 0.5);
+            EXPECT_NEAR(page.height, paper.height(), 0.5);
+            const int row = c.pages[p];
+            if (row < 0) {
+                EXPECT_TRUE(page.words.empty()) << Describe(page.words).toStdString();
+                continue;
+            }
+            const std::vector<varprinto::Coupon> coupons =
+                varprinto::RowCoupons(settings, rows[row], row + 1, combination, stake);
+            ASSERT_EQ(coupons.size(), 1u);
+            // Four picks of six marks, the combination marks of three and of
+            // four picks, one stake mark.
+            ASSERT_EQ(coupons[0].marks.size(), 27u);
+
+            EXPECT_TRUE(findAt(page, headerFirstWord, header.x, header.y)) << Describe(page.words).toStdString();
+            EXPECT_TRUE(findAt(page, QString::number(row + 1), number.x, number.y))
+                << Describe(page.words).toStdString();
+            std::vector<Word> marks;
+            for (const Word& w : page.words)
+                if (w.text == QStringLiteral("*")) marks.push_back(w);
+            EXPECT_EQ(marks.size(), coupons[0].marks.size()) << Describe(marks).toStdString();
+            for (const varprinto::Position& m : coupons[0].marks)
+                EXPECT_TRUE(findAt(page, QStringLiteral("*"), m.x, m.y))
+                    << "no mark at (" << m.x << ", " << m.y << ") mm from the printable area's corner ("
+                    << printable.left() << ", " << printable.top() << "); marks: " << Describe(marks).toStdString();
+        }
     }
 }
 
