@@ -19,6 +19,16 @@ DialogPreset PresetFromPath(QStringView path) {
     return {path.left(slash + 1).toString(), path.mid(slash + 1).toString()};
 }
 
+KeyDialogStart KeyOpenDialogStart(const QString& programFolder) {
+    KeyDialogStart start{programFolder, std::nullopt};
+    if (const std::optional<QString> last = ReadLastKeyPath(programFolder + QLatin1Char('/') + LastKeyPathFileName())) {
+        const DialogPreset preset = PresetFromPath(*last);
+        if (!preset.folder.isEmpty()) start.folder = preset.folder;
+        start.name = preset.name;
+    }
+    return start;
+}
+
 bool WriteLastKeyPath(const QString& file, const QString& keyFilePath) {
     if (QFile::exists(file))
         QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::WriteOwner | QFileDevice::WriteUser);

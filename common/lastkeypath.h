@@ -26,6 +26,16 @@ struct DialogPreset {
 };
 DialogPreset PresetFromPath(QStringView path);
 
+// Where a key open dialog starts: the folder and the name of the key saved
+// last, as the last-key path file of the program folder records them. The
+// program folder when the file records no folder or cannot be read; no name
+// (the dialog keeps the one it had) when it cannot be read.
+struct KeyDialogStart {
+    QString folder;
+    std::optional<QString> name;
+};
+KeyDialogStart KeyOpenDialogStart(const QString& programFolder);
+
 // Records the path of the key file saved last. The file is made writable
 // for its owner first; it is written whole or not at all.
 bool WriteLastKeyPath(const QString& file, const QString& keyFilePath);

@@ -363,13 +363,9 @@ void Form1::Command3D4_Click() {
     List1->show();
     List1->SetHorizontalExtent(4 * List1->width());
 
-    CMDialog1.initDir = vplat::AppPath();
-    if (const std::optional<QString> last =
-            ReadLastKeyPath(vplat::AppPath() + QLatin1Char('/') + LastKeyPathFileName())) {
-        const DialogPreset preset = PresetFromPath(*last);
-        if (!preset.folder.isEmpty()) CMDialog1.initDir = preset.folder;
-        CMDialog1.fileName = preset.name;
-    }
+    const KeyDialogStart start = KeyOpenDialogStart(vplat::AppPath());
+    CMDialog1.initDir = start.folder;
+    if (start.name) CMDialog1.fileName = *start.name;
     CMDialog1.filter = keyfile::FileFilter();
     CMDialog1.filterIndex = 1;
     CMDialog1.defaultExt = keyfile::DefaultExtension();
