@@ -257,6 +257,7 @@ const QString kListingConfirmation = QStringLiteral("A betöltött kulcs A4-s la
 PrintWindow* ListingWindow() {
     if (!Folder().ok) return nullptr;
     if (!g_window) g_window = std::make_unique<PrintWindow>();
+    vplat::MsgBoxScript::clear();
     if (g_window->form->List1->ListCount() != kKeyRows) g_window->load();
     g_window->form->Text5->setText(QStringLiteral("60"));
     return g_window->loaded() ? g_window.get() : nullptr;

@@ -191,7 +191,9 @@ EOF
 
     # The queue's model: A4 paper with a printable area of 6.35 mm at the top
     # and 4.23 mm on the other sides (as many printers have); the document
-    # passes the pdftopdf filter and then goes unchanged to the backend.
+    # passes the pdftopdf filter and then goes unchanged to the backend. No
+    # Duplex option: libcups 2.4 loses two strings of it each time a client
+    # reads the model, which the sanitizer build reports as leaks.
     cat >"$conf/varprinto-pdf.ppd" <<'EOF'
 *PPD-Adobe: "4.3"
 *FormatVersion: "4.3"
@@ -228,16 +230,14 @@ EOF
 *ImageableArea A4/A4: "12 12 583 824"
 *DefaultPaperDimension: A4
 *PaperDimension A4/A4: "595 842"
-*OpenUI *Duplex/2-Sided Printing: PickOne
-*OrderDependency: 10 AnySetup *Duplex
-*DefaultDuplex: None
-*Duplex None/Off: "<</Duplex false>>setpagedevice"
-*CloseUI: *Duplex
 EOF
 }
 
 start() {
     check_tools
+    # Written each time (a running scheduler reads its own files only when
+    # it starts; the queue's model is read again below).
+    write_config
     local pid
     pid=$(running_pid)
     if [ -n "$pid" ] && answers; then
@@ -250,7 +250,6 @@ start() {
             kill -KILL "$pid" 2>/dev/null || true
         fi
         rm -f "$sock" "$pidfile"
-        write_config
         cupsd -t -c "$conf/cupsd.conf" -s "$conf/cups-files.conf" >"$log/config-check" 2>&1 ||
             die "the scheduler rejects its configuration: $(cat "$log/config-check")"
         # A session of its own: the scheduler outlives this script and the
@@ -271,7 +270,6 @@ start() {
     fi
 
     export CUPS_SERVER=$sock
-    [ -f "$conf/varprinto-pdf.ppd" ] || write_config
     lpadmin -p "$queue" -v "pdfdir:$out" -P "$conf/varprinto-pdf.ppd" -o printer-error-policy=abort-job \
         -D "PDF files in $out" >/dev/null 2>"$log/lpadmin.err" ||
         die "lpadmin could not make the queue: $(cat "$log/lpadmin.err")"

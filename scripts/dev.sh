@@ -4,7 +4,9 @@
 # what is missing and rebuilds only what changed.
 #
 # "test" runs, in this order: the algorithm tests; the window tests offscreen
-# and on a private X server (Xvfb, started here and stopped at the end); then
+# and on a private X server (Xvfb, started here and stopped at the end); the
+# printing tests through a private print system (a CUPS scheduler of its own
+# with a PDF printer as its default, started here and stopped at the end); then
 # the whole suite again built with AddressSanitizer and UndefinedBehaviorSanitizer
 # (clang), together with the fuzz targets. Any failure or finding fails it.
 set -euo pipefail
@@ -16,7 +18,7 @@ asan_build=${ASAN_BUILD_DIR:-build-asan}
 
 packages=(qt6-base-dev qt6-base-dev-tools libgtest-dev libgmock-dev libbenchmark-dev cmake
           ninja-build g++ pkg-config fonts-dejavu-core fonts-liberation poppler-utils xvfb xauth
-          xclip xdotool clang libclang-rt-14-dev)
+          xclip xdotool clang libclang-rt-14-dev cups)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -30,7 +32,11 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# The work folder of the private print system: outside the build, where the
+# scheduler's user "lp" can reach it, one per build folder.
+cups_dir=/tmp/varmola-cups-$(printf '%s' "$PWD/$build" | md5sum | cut -c1-12)
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARMOLA_CUPS_DIR="$cups_dir" >/dev/null
 cmake --build "$build" --parallel
 
 # A private X server for the window tests, stopped when this script ends.
@@ -48,7 +54,25 @@ start_xvfb() {
     exit 1
   fi
   export DISPLAY=":$number"
-  trap 'kill "$xvfb_pid" 2>/dev/null || true' EXIT
+}
+
+# Stops what the test run started.
+cleanup() {
+  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
+  [ -n "${cups_started:-}" ] && bash scripts/cups-printer.sh stop "$cups_dir" >/dev/null 2>&1 || true
+}
+
+# The private print system; the printing tests need root for it (the
+# scheduler hands its filters to the user "lp") and are skipped without it.
+start_cups() {
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "Not root: the tests that print through a print system are skipped"
+    return
+  fi
+  mkdir -p "$cups_dir"
+  chmod 755 "$cups_dir"
+  cups_started=1
+  bash scripts/cups-printer.sh start "$cups_dir" >/dev/null
 }
 
 case "$mode" in
@@ -62,9 +86,11 @@ case "$mode" in
       XDG_RUNTIME_DIR=$(mktemp -d)
     fi
     unset QT_QPA_PLATFORM  # each test sets its own: offscreen or xcb
+    trap cleanup EXIT
     start_xvfb
+    start_cups
 
-    echo "== Tests: algorithms, windows offscreen and on X ($DISPLAY)"
+    echo "== Tests: algorithms, windows offscreen and on X ($DISPLAY), printing through CUPS"
     (cd "$build" && ctest --output-on-failure --parallel "$jobs" --timeout 300)
 
     echo "== The same tests and the fuzz targets under AddressSanitizer and UndefinedBehaviorSanitizer"
@@ -73,7 +99,7 @@ case "$mode" in
     export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
     export ASAN_OPTIONS=check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1
     cmake -S . -B "$asan_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-          -DVARMOLA_SANITIZE=ON -DVARMOLA_FUZZ=ON >/dev/null
+          -DVARMOLA_SANITIZE=ON -DVARMOLA_FUZZ=ON -DVARMOLA_CUPS_DIR="$cups_dir" >/dev/null
     cmake --build "$asan_build" --parallel
     (cd "$asan_build" && ctest --output-on-failure --parallel "$jobs" --timeout 600)
     ;;

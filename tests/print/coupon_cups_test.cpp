@@ -10,8 +10,8 @@
 #include <QCheckBox>
 #include <QDateTime>
 #include <QDir>
-#include <QHash>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPageLayout>
@@ -28,6 +28,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -35,7 +36,6 @@
 #include "common/sitesettings.h"
 #include "platform/listbox.h"
 #include "platform/msgbox.h"
-#include "platform/printer.h"
 #include "print/coupon.h"
 #include "print/form1.h"
 #include "tests/support/timing.h"
@@ -204,7 +204,9 @@ TEST_F(CouponsOnAPrintQueue, TheCouponsArriveAsPagesWithTheMarksInPlace) {
     const Unset printer("PRINTER"), lpdest("LPDEST");
     // Where the printer's painting starts: the top left of its printable area.
     const QPrinterInfo queue = QPrinterInfo::defaultPrinter();
-    ASSERT_FALSE(queue.isNull()) << "the scheduler on " << server.toStdString() << " has no default printer";
+    ASSERT_FALSE(queue.isNull()) << "the scheduler on " << server.toStdString()
+                                 << " has no default printer (or a \"Default\" line in ~/.cups/lpoptions or"
+                                    " /etc/cups/lpoptions names another one)";
     QPrinter probe(QPrinter::HighResolution);
     probe.setPrinterName(queue.printerName());
     const QPageLayout layout = probe.pageLayout();
