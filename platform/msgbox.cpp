@@ -1,5 +1,6 @@
 #include "platform/msgbox.h"
 
+#include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <deque>
@@ -71,7 +72,13 @@ MsgResult MsgBox(const QString& text, MsgIcon icon, MsgButtons buttons, const QS
     if (auto* b = box.button(QMessageBox::No)) b->setText(QStringLiteral("Nem"));
     box.setWindowFlag(Qt::WindowStaysOnTopHint, parent && (parent->windowFlags() & Qt::WindowStaysOnTopHint));
 
-    switch (box.exec()) {
+    // The box answers to the normal pointer, also while a long operation
+    // shows the hourglass behind it.
+    const bool waiting = QApplication::overrideCursor() != nullptr;
+    if (waiting) QApplication::setOverrideCursor(Qt::ArrowCursor);
+    const int answer = box.exec();
+    if (waiting) QApplication::restoreOverrideCursor();
+    switch (answer) {
         case QMessageBox::Ok: return MsgResult::Ok;
         case QMessageBox::Yes: return MsgResult::Yes;
         case QMessageBox::No: return MsgResult::No;
