@@ -111,39 +111,12 @@ QStringList ListingLog(const QStringList& lines, int perColumn, const std::vecto
     return out;
 }
 
-class VarprintoListing : public VarprintoWindowTest {
+class VarprintoListing : public VarprintoPrinterTest {
 protected:
-    std::shared_ptr<QStringList> log = std::make_shared<QStringList>();
-
     void SetUp() override {
-        VarprintoWindowTest::SetUp();
-        vplat::SetPrinterFactory([log = log] { return std::make_unique<RecordingPrinter>(log); });
+        VarprintoPrinterTest::SetUp();
         form.ListingDate = [] { return kDate; };
         form.NumberWidth = [](const QString& text) { return 100.0 * double(text.size()); };
-    }
-    void TearDown() override {
-        vplat::SetPrinterFactory({});
-        EXPECT_FALSE(vplat::HourglassShown());
-        VarprintoWindowTest::TearDown();
-    }
-
-    // The texts of the message boxes shown, each checked to be a critical
-    // box with the maker title: the confirmation with OK and Cancel, any
-    // other with OK.
-    static QStringList messages() {
-        QStringList out;
-        for (const vplat::ShownMessage& m : shown()) {
-            EXPECT_EQ(m.icon, vplat::MsgIcon::Critical) << m.text.toStdString();
-            EXPECT_EQ(m.title, kTitle) << m.text.toStdString();
-            EXPECT_EQ(m.buttons, m.text == kConfirm ? vplat::MsgButtons::OkCancel : vplat::MsgButtons::Ok)
-                << m.text.toStdString();
-            out << m.text;
-        }
-        return out;
-    }
-    void reset() {
-        log->clear();
-        vplat::MsgBoxScript::clear();
     }
     // "Lapra nyomtat", the confirmation answered with `answer`.
     void printListing(vplat::MsgResult answer = vplat::MsgResult::Ok) {

@@ -141,37 +141,10 @@ private:
     int left_;
 };
 
-class VarprintoPrint : public VarprintoWindowTest {
+class VarprintoPrint : public VarprintoPrinterTest {
 protected:
-    std::shared_ptr<QStringList> log = std::make_shared<QStringList>();
-
-    void SetUp() override {
-        VarprintoWindowTest::SetUp();
-        vplat::SetPrinterFactory([log = log] { return std::make_unique<RecordingPrinter>(log); });
-    }
-    void TearDown() override {
-        vplat::SetPrinterFactory({});
-        EXPECT_FALSE(vplat::HourglassShown());
-        VarprintoWindowTest::TearDown();
-    }
-
-    // The texts of the message boxes shown, each checked to be a critical
-    // box with the maker title.
-    static QStringList messages() {
-        QStringList out;
-        for (const vplat::ShownMessage& m : shown()) {
-            EXPECT_EQ(m.icon, vplat::MsgIcon::Critical) << m.text.toStdString();
-            EXPECT_EQ(m.title, kTitle) << m.text.toStdString();
-            out << m.text;
-        }
-        return out;
-    }
-    void reset() {
-        log->clear();
-        vplat::MsgBoxScript::clear();
-    }
-    // The stake check ("igen") on or off. Set directly rather than clicked:
-    // a click on "nem" does not clear "igen" (see StakeCheckIsChosenByClicking).
+    // The stake check ("igen") on or off, set from the program (the clicks
+    // themselves are tested in StakeCheckIsChosenByClicking).
     void chooseStakeCheck(bool on) {
         QRadioButton* chosen = form.Option1[on ? 0 : 1];
         QRadioButton* other = form.Option1[on ? 1 : 0];

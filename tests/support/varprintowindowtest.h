@@ -18,6 +18,8 @@
 #include "platform/filedialog.h"
 #include "platform/listbox.h"
 #include "platform/msgbox.h"
+#include "platform/printer.h"
+#include "platform/system.h"
 #include "print/form1.h"
 #include "tests/support/idle.h"
 #include "tests/support/programfolder.h"
@@ -119,5 +121,44 @@ protected:
         const QModelIndex index = list->model()->index(row, list->modelColumn());
         list->scrollTo(index);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+    }
+};
+
+// The printing window printing to a recording printer whose log the test
+// reads; the hourglass must be gone after every test.
+class VarprintoPrinterTest : public VarprintoWindowTest {
+protected:
+    std::shared_ptr<QStringList> log = std::make_shared<QStringList>();
+
+    void SetUp() override {
+        VarprintoWindowTest::SetUp();
+        vplat::SetPrinterFactory([log = log] { return std::make_unique<vplat::RecordingPrinter>(log); });
+    }
+    void TearDown() override {
+        vplat::SetPrinterFactory({});
+        EXPECT_FALSE(vplat::HourglassShown());
+        VarprintoWindowTest::TearDown();
+    }
+
+    // The texts of the message boxes shown, each checked to be a critical
+    // box with the maker title: the two questions of the printing window
+    // with OK and Cancel, any other with OK.
+    static QStringList messages() {
+        const QStringList questions = {QStringLiteral("A betöltött kulcs A4-s lapra nyomtatása !"),
+                                       QStringLiteral("20-nál több esemény nem lehet ! OK -> kihagy, Mégsem -> kilép")};
+        QStringList out;
+        for (const vplat::ShownMessage& m : vplat::MsgBoxScript::shown()) {
+            EXPECT_EQ(m.icon, vplat::MsgIcon::Critical) << m.text.toStdString();
+            EXPECT_EQ(m.title, QStringLiteral("Morvik-Soft/2018")) << m.text.toStdString();
+            EXPECT_EQ(m.buttons, questions.contains(m.text) ? vplat::MsgButtons::OkCancel : vplat::MsgButtons::Ok)
+                << m.text.toStdString();
+            out << m.text;
+        }
+        return out;
+    }
+    // Forgets what was printed and shown so far.
+    void reset() {
+        log->clear();
+        vplat::MsgBoxScript::clear();
     }
 };
