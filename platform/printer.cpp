@@ -56,12 +56,12 @@ public:
     }
 
     double textWidth(const QString& text) const override {
-        const QFontMetricsF m(PrinterFont(fontName(), fontSize(), bold()), printer_.get());
+        const QFontMetricsF m(PrinterFont(fontName(), fontSize(), fontBold()), printer_.get());
         return m.horizontalAdvance(text) * 72.0 / printer_->resolution() / pointsPerUnit();
     }
 
     double lineHeight() const override {
-        const QFontMetricsF m(PrinterFont(fontName(), fontSize(), bold()), printer_.get());
+        const QFontMetricsF m(PrinterFont(fontName(), fontSize(), fontBold()), printer_.get());
         return m.height() * 72.0 / printer_->resolution() / pointsPerUnit();
     }
 
@@ -79,7 +79,7 @@ protected:
                 fail(QStringLiteral("a nyomtató nem tudott új lapot kezdeni"));
                 return;
             }
-        const QFont f = PrinterFont(fontName(), fontSize(), bold());
+        const QFont f = PrinterFont(fontName(), fontSize(), fontBold());
         painter_.setFont(f);
         const QFontMetricsF m(painter_.font(), printer_.get());
         const double perPoint = printer_->resolution() / 72.0;
@@ -96,7 +96,6 @@ private:
         }
         return true;
     }
-    bool bold() const { return fontBold(); }
 
     std::unique_ptr<QPrinter> printer_;
     QPainter painter_;
