@@ -36,7 +36,9 @@ fi
 # scheduler's user "lp" can reach it, one per build folder.
 cups_dir=/tmp/varmola-cups-$(printf '%s' "$PWD/$build" | md5sum | cut -c1-12)
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARMOLA_CUPS_DIR="$cups_dir" >/dev/null
+# The fuzz targets are built and run in the sanitizer build only.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARMOLA_CUPS_DIR="$cups_dir" \
+      -DVARMOLA_BUILD_FUZZ_TARGETS=OFF >/dev/null
 cmake --build "$build" --parallel
 
 # A private X server for the window tests, stopped when this script ends.
@@ -99,7 +101,8 @@ case "$mode" in
     export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
     export ASAN_OPTIONS=check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1
     cmake -S . -B "$asan_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-          -DVARMOLA_SANITIZE=ON -DVARMOLA_FUZZ=ON -DVARMOLA_CUPS_DIR="$cups_dir" >/dev/null
+          -DVARMOLA_SANITIZE=ON -DVARMOLA_FUZZ=ON -DVARMOLA_CUPS_DIR="$cups_dir" \
+          -DVARMOLA_BUILD_BENCHMARKS=OFF >/dev/null
     cmake --build "$asan_build" --parallel
     (cd "$asan_build" && ctest --output-on-failure --parallel "$jobs" --timeout 600)
     ;;
