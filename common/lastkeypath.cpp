@@ -30,7 +30,6 @@ KeyDialogStart KeyOpenDialogStart(const QString& programFolder) {
 }
 
 bool WriteLastKeyPath(const QString& file, const QString& keyFilePath) {
-    if (QFile::exists(file))
-        QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::WriteOwner | QFileDevice::WriteUser);
+    MakeWritable(file);
     return WriteLines(file, {keyFilePath});
 }

@@ -235,3 +235,9 @@ QString ItemReader::next()
     consumeDelimiter();
     return item;
 }
+
+void MakeWritable(const QString& path)
+{
+    if (QFile::exists(path))
+        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
+}

@@ -39,6 +39,10 @@ std::optional<QStringList> ReadLines(const QString& path);
 // false and, when `error` is given, stores a short technical reason there.
 bool WriteLines(const QString& path, const QStringList& lines, QString* error = nullptr);
 
+// Makes an existing file writable for its owner, so that a file left
+// read-only can be replaced; nothing happens when it does not exist.
+void MakeWritable(const QString& path);
+
 // Writes a text as it is (no line ends added), in code page 1250, the same
 // safe way as WriteLines.
 bool WriteText(const QString& path, QStringView text, QString* error = nullptr);

@@ -96,16 +96,13 @@ QString Form1::offerFilePath(bool forSave) {
 void Form1::Command4_Click() {
     SSTab1->SetTab(0);
     if (List5->ListCount() == 0) return;
-    QStringList rows;
-    for (const QString& row : List5->Items())
-        if (!row.isEmpty()) rows << row;
+    const QStringList rows = offer::SavedRows(List5->Items());
     List4->ReplaceItems(rows);
     const QString path = offerFilePath(true);
     if (path.isEmpty()) return;
     // A hidden or read-only fixed file is made writable, then replaced; a
     // save that fails leaves the old file whole.
-    if (!Check2->isChecked() && QFile::exists(path))
-        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
+    if (!Check2->isChecked()) MakeWritable(path);
     if (!WriteLines(path, rows)) showCritical(SaveFailedMessage(path));
 }
 

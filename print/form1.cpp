@@ -473,8 +473,7 @@ void Form1::Command3D3_Click() {
         if (boxes[size_t(i)]) texts[size_t(i)] = boxes[size_t(i)]->text();
     const QString path = SettingsPath();
     // A file left read-only is made writable before it is replaced.
-    if (QFile::exists(path))
-        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
+    MakeWritable(path);
     if (!WriteText(path, FromCp1250(SettingsLine(texts, mark)))) showCritical(SettingsSaveFailedMessage(path));
 }
 

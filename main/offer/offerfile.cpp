@@ -7,10 +7,16 @@
 
 namespace offer {
 
+QStringList SavedRows(const QStringList& rows) {
+    QStringList saved;
+    for (const QString& row : rows)
+        if (!row.isEmpty()) saved << row;
+    return saved;
+}
+
 QByteArray OfferFileBytes(const QStringList& rows) {
     QByteArray bytes;
-    for (const QString& row : rows) {
-        if (row.isEmpty()) continue;
+    for (const QString& row : SavedRows(rows)) {
         bytes += ToCp1250(row);
         bytes += "\r\n";
     }

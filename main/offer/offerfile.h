@@ -16,8 +16,12 @@ namespace offer {
 inline QString FixedOfferFileName() { return QStringLiteral("varmolaweb.txt"); }
 inline QString ProposedOfferFileName() { return QStringLiteral("fogadas.txt"); }
 
-// The bytes of an offer file: each row that is not the empty text, as it
-// stands, followed by CR LF, in code page 1250.
+// The rows an offer file keeps: every row but the empty text (a row of
+// blanks is kept).
+QStringList SavedRows(const QStringList& rows);
+
+// The bytes of an offer file: each saved row, as it stands, followed by
+// CR LF, in code page 1250.
 QByteArray OfferFileBytes(const QStringList& rows);
 
 // The rows of an offer file: every line, empty ones too.
