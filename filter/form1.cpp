@@ -76,32 +76,32 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
     Shape1 = new QFrame(this);
     Shape1->setFrameShape(QFrame::Box);
     Shape1->setStyleSheet(QStringLiteral("border: 1px solid black; border-radius: 3px;"));
-    PlaceTw(Shape1, 2760, 105, 105, 105);
-    Label11 = label(QStringLiteral("Szürt kulcsra a garantált találatok nem érvényesek !"), 2925, 45, 6500, 225);
-    Label5[0] = label(QStringLiteral("Szűrés előtt"), 2760, 330, 3300, 225);
-    Label5[1] = label(QStringLiteral("Szűrés után"), 6225, 330, 3300, 225);
+    PlaceTw(Shape1, 2820, 345, 105, 105);
+    Label11 = label(QStringLiteral("Szürt kulcsra a garantált találatok nem érvényesek !"), 2985, 285, 6500, 225);
+    Label5[0] = label(QStringLiteral("Szűrés előtt"), 2820, 570, 3270, 225);
+    Label5[1] = label(QStringLiteral("Szűrés után"), 6225, 570, 3270, 225);
     List1 = new vplat::ListBox(this, true);
-    PlaceTw(List1, 2760, 570, 3300, 2955);
+    PlaceTw(List1, 2820, 810, 3270, 2985);
     List2 = new vplat::ListBox(this, false);
-    PlaceTw(List2, 6225, 570, 3300, 2955);
+    PlaceTw(List2, 6225, 810, 3270, 2985);
     List3 = new vplat::ListBox(this, false);
     List3->setFont(vplat::FixedsysFont());  // its columns are laid out with blanks
-    PlaceTw(List3, 2760, 570, 3300, 2955);
+    PlaceTw(List3, 2820, 810, 3270, 2985);
     List3->hide();
     List4 = new vplat::ListBox(this, true);
     List4->hide();
 
     // The counts under the lists, the reuse and the manual deletion.
-    Label3[0] = label(QStringLiteral("Szelvényszám :"), 2760, 3630, 1200, 225);
-    Label4[0] = label(QString(), 3960, 3630, 900, 225);
-    Command3D7 = button(QStringLiteral("<- Új szűrés"), 4920, 3585, 1140, 315);
-    Label3[1] = label(QStringLiteral("Szelvényszám :"), 6225, 3630, 1200, 225);
-    Label4[1] = label(QString(), 7425, 3630, 900, 225);
-    Command3D13 = button(QStringLiteral("Kézi törlés"), 8385, 3585, 1140, 315);
-    Label7 = label(QStringLiteral("Játéktipus"), 2760, 4035, 1000, 225);
-    Label6 = label(QString(), 3780, 4035, 600, 225);
-    Label8 = label(QStringLiteral("Esemény db. :"), 6225, 4035, 1200, 225);
-    Label9 = label(QString(), 7425, 4035, 900, 225);
+    Label3[0] = label(QStringLiteral("Szelvényszám :"), 2820, 3870, 1200, 225);
+    Label4[0] = label(QString(), 4020, 3870, 840, 225);
+    Command3D7 = button(QStringLiteral("<- Új szűrés"), 4920, 3825, 1140, 315);
+    Label3[1] = label(QStringLiteral("Szelvényszám :"), 6225, 3870, 1200, 225);
+    Label4[1] = label(QString(), 7425, 3870, 900, 225);
+    Command3D13 = button(QStringLiteral("Kézi törlés"), 8355, 3825, 1140, 315);
+    Label7 = label(QStringLiteral("Játéktipus"), 2820, 4275, 1000, 225);
+    Label6 = label(QString(), 3840, 4275, 600, 225);
+    Label8 = label(QStringLiteral("Esemény db. :"), 6225, 4275, 1200, 225);
+    Label9 = label(QString(), 7425, 4275, 900, 225);
     Label10 = label(QString(), 135, 4560, 795, 225);
 
     // The bounds, the filters and the outcome choice.

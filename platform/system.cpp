@@ -50,13 +50,26 @@ void SetAppPath(const QString& folder) {
 }
 
 QString ProgramFile(const QString& name) {
-    const QDir dir(AppPath());
-    const QString exact = dir.filePath(name);
-    if (QFileInfo::exists(exact)) return exact;
-    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& e : entries)
-        if (e.compare(name, Qt::CaseInsensitive) == 0) return dir.filePath(e);
-    return exact;
+    QString path = AppPath();
+    const QStringList parts = name.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QDir dir(path);
+        const QString& part = parts[i];
+        QString found = dir.filePath(part);
+        if (!QFileInfo::exists(found)) {
+            const bool last = i + 1 == parts.size();
+            const QDir::Filters kinds = last ? QDir::Files | QDir::Dirs : QDir::Dirs;
+            const QStringList entries = dir.entryList(kinds | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            for (const QString& e : entries) {
+                if (e.compare(part, Qt::CaseInsensitive) == 0) {
+                    found = dir.filePath(e);
+                    break;
+                }
+            }
+        }
+        path = found;
+    }
+    return path;
 }
 
 QString InstanceLockPath(const QString& program) {

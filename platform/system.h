@@ -23,8 +23,9 @@ QString AppPath();
 // the executable's folder.
 void SetAppPath(const QString& folder);
 // The path of a file of the program folder, found without regard to case
-// ("XX.BMP" is also found as "xx.bmp"). When no such file exists, the path
-// with the name as given.
+// ("XX.BMP" is also found as "xx.bmp"); the name may lead through folders
+// of the program folder ("vkulcs/tippek.inf"), each also found without
+// regard to case. What is not found keeps the name as given.
 QString ProgramFile(const QString& name);
 
 // --- One running copy -----------------------------------------------------

@@ -48,7 +48,7 @@ QString RecodedEntry(QStringView description) {
 QString FactoryKeyFileName(QStringView description) {
     const QString name = description.left(12).toString();
     if (name.isEmpty() || name.contains(u'/') || name.contains(u'\\') || name == QLatin1String(".") ||
-        name == QLatin1String("..") || name.contains(QChar(0)))
+        name.contains(QLatin1String("..")) || name.contains(QChar(0)))
         return {};
     return name;
 }

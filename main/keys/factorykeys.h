@@ -44,8 +44,8 @@ inline QString RecodedCode(QStringView entry) { return entry.left(8).toString();
 // --- Factory key files ------------------------------------------------------------
 
 // The name of a description's factory key file: its first 12 characters.
-// Empty when that name would reach outside the library folder (it holds a
-// "/" or "\", or is "." or ".."), or is empty.
+// Empty when that name could reach outside the library folder (it holds a
+// "/", a "\" or "..", or is "."), or is empty.
 QString FactoryKeyFileName(QStringView description);
 
 // The indexes of a row pattern: three characters every four ((length + 1)

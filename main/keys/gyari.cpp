@@ -106,8 +106,10 @@ gyari::gyari(Form1& form1) : QDialog(&form1), form1_(form1) {
 
 gyari::~gyari() = default;
 
-QString gyari::LibraryPath() { return vplat::AppPath() + QLatin1Char('/') + keys::LibraryFolderName(); }
-QString gyari::IndexPath() { return LibraryPath() + QLatin1Char('/') + keys::DescriptionIndexName(); }
+QString gyari::LibraryPath() { return vplat::ProgramFile(keys::LibraryFolderName()); }
+QString gyari::IndexPath() {
+    return vplat::ProgramFile(keys::LibraryFolderName() + QLatin1Char('/') + keys::DescriptionIndexName());
+}
 
 void gyari::showCritical(const QString& text) {
     vplat::MsgBox(text, vplat::MsgIcon::Critical, vplat::MsgButtons::Ok, site::MakerTitle(), this);
@@ -231,7 +233,8 @@ void gyari::Command3_Click() {
     // name a file of the library folder itself.
     const QString name = keys::FactoryKeyFileName(description);
     const QString library = QFileInfo(LibraryPath()).canonicalFilePath();
-    const QString file = QFileInfo(LibraryPath() + QLatin1Char('/') + name).canonicalFilePath();
+    const QString file =
+        QFileInfo(vplat::ProgramFile(keys::LibraryFolderName() + QLatin1Char('/') + name)).canonicalFilePath();
     if (name.isEmpty() || (!library.isEmpty() && !file.isEmpty() && QFileInfo(file).absolutePath() != library)) {
         showCritical(keys::BadFileNameMessage(description.left(12)));
         return;

@@ -41,6 +41,14 @@ TEST_F(ZuzezeWindow, StartUp) {
     EXPECT_EQ(vplat::TopTw(form.Check3D1[15]), 4260);
     EXPECT_EQ(vplat::TopTw(form.Check3D1[47]), 4260);
     EXPECT_EQ(vplat::TopTw(form.Check3D1[17]), 135 + 275);
+    // The two key lists side by side; the distribution table takes the
+    // loaded key's place.
+    const auto rectTw = [](const QWidget* w) {
+        return QRect(vplat::LeftTw(w), vplat::TopTw(w), vplat::WidthTw(w), vplat::HeightTw(w));
+    };
+    EXPECT_EQ(rectTw(form.List1), QRect(2820, 810, 3270, 2985));
+    EXPECT_EQ(rectTw(form.List2), QRect(6225, 810, 3270, 2985));
+    EXPECT_EQ(rectTw(form.List3), rectTw(form.List1));
     for (QCheckBox* b : form.Check3D1) {
         EXPECT_TRUE(b->isVisible());
         EXPECT_TRUE(b->text().isEmpty());

@@ -124,10 +124,11 @@ TEST(FactoryKeyFileName, IsTheFirstTwelveCharactersOfASafeName) {
         {u".", u""},
         {u"..", u""},
         {u"", u""},
-        {u"..abc", u"..abc"},
-        {u"a..b", u"a..b"},
-        {u"...", u"..."},
-        {u".. ", u".. "},
+        {u"..abc", u""},
+        {u"a..b", u""},
+        {u"...", u""},
+        {u".. ", u""},
+        {u"03_05_01.txt", u"03_05_01.txt"},
     };
     // Whatever name is given, it names a file of the library folder itself.
     const QString folder = QStringLiteral("/prog/") + keys::LibraryFolderName();

@@ -836,6 +836,7 @@ TEST_F(GyariSubstitution, TheTextBoxNamesTheFactoryKeyFile) {
         {"as selected", QStringLiteral("01_05_01_abc"), {{2, 5}}},
         {"edited to another file of five events", QStringLiteral("02_05_09_oth is"), {{14, 11, 9}}},
         {"a slash past the twelfth character", QStringLiteral("02_05_09_oth/x\\y"), {{14, 11, 9}}},
+        {"in another letter case", QStringLiteral("01_05_01_ABC"), {{2, 5}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -866,6 +867,7 @@ TEST_F(GyariSubstitution, RefusedChoicesLeaveTheKeyAndTheWindowOpen) {
     writeBytes(folder.file(QStringLiteral("outside")), "001 002\r\n");
     ASSERT_TRUE(QFile::link(folder.file(QStringLiteral("outside")), libraryFile(QStringLiteral("01_05_06_lnk"))));
     ASSERT_TRUE(QFile::link(QStringLiteral("../outside"), libraryFile(QStringLiteral("01_05_07_in"))));
+    writeKeyFile(QStringLiteral("01_05_..abc"), "001 002\r\n");
 
     offer();
     form.Command24->click();  // a key of type 1 to keep
@@ -900,6 +902,8 @@ TEST_F(GyariSubstitution, RefusedChoicesLeaveTheKeyAndTheWindowOpen) {
         {"a slash", QStringLiteral("01_05_01_abc"), QStringLiteral("01_05_/../../outside"),
          QStringLiteral("Hibás kulcsfájl név:"), QString()},
         {"a backslash", QStringLiteral("01_05_01_abc"), QStringLiteral("01_05_01\\abc"),
+         QStringLiteral("Hibás kulcsfájl név:"), QString()},
+        {"two dots in the name", QStringLiteral("01_05_01_abc"), QStringLiteral("01_05_..abc"),
          QStringLiteral("Hibás kulcsfájl név:"), QString()},
     };
     for (const Case& c : cases) {
@@ -940,6 +944,31 @@ TEST_F(GyariSubstitution, RefusedChoicesLeaveTheKeyAndTheWindowOpen) {
         expectRefreshedAfterClose();
         EXPECT_EQ(bytesOf(indexPath()), index);
     }
+}
+
+TEST_F(GyariSubstitution, TheLibraryIsFoundWhateverItsLetterCase) {
+    writeBytes(folder.file(QStringLiteral("VKulcs/TIPPEK.INF")), crlf({QStringLiteral("01_05_01_abc kulcs")}));
+    writeBytes(folder.file(QStringLiteral("VKulcs/01_05_01_ABC")), "003 001\r\n");
+    offer();
+    EXPECT_TRUE(substitute(QStringLiteral("01_05_01_abc kulcs")));
+    EXPECT_TRUE(shown().empty());
+    expectKey({{9, 2}});
+}
+
+TEST_F(GyariSubstitution, TheWindowsBanCheckFindsTwoPicksOfOneGroup) {
+    offer([](int r) { return r == 14 ? 2 : r; }, {2, 5, 9, 11, 14});
+    writeIndex({QStringLiteral("01_05_01_abc")});
+    EXPECT_TRUE(openWindow([&](gyari& g) {
+        for (const auto& [rows, hit] : std::vector<std::pair<std::vector<int>, int>>{
+                 {{2, 5, 9}, 0}, {{2, 14}, 1}, {{14, 5, 2}, 1}, {{2}, 0}, {{}, 0}}) {
+            form.RowText = keyRow(rows);
+            form.BanHit = 1 - hit;
+            g.Command5_Click();
+            EXPECT_EQ(form.BanHit, hit) << form.RowText.toStdString();
+            EXPECT_EQ(form.BanHit != 0, keys::BanHit(form.RowText, form.GroupCodeById));
+        }
+        g.Command4->click();
+    }));
 }
 
 TEST_F(GyariSubstitution, RefusedChoiceThenCloseBoxKeepsTheKey) {

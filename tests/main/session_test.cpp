@@ -149,6 +149,16 @@ TEST(Session, EveryActionEndsWithTheProgramIdle) {
     vplat::ModalScript::setOnShow([&](QDialog& dialog) {
         auto& window = static_cast<gyari&>(dialog);
         EXPECT_IDLE("the library window opened");
+        const int count = window.List1->ListCount();
+        window.Text1->setText(QStringLiteral("02_03_09_own Saját kettesek"));
+        window.Command2->click();
+        ASSERT_EQ(window.List1->ListCount(), count + 1);
+        EXPECT_IDLE("a description added");
+        window.List1->SetListIndex(int(window.List1->Items().indexOf(QStringLiteral("02_03_09_own Saját kettesek"))));
+        window.List1_Click();
+        window.Command1->click();
+        ASSERT_EQ(window.List1->ListCount(), count);
+        EXPECT_IDLE("a description deleted");
         const int i = int(window.List1->Items().indexOf(QRegularExpression(QStringLiteral("^02_03_01_p23.*"))));
         ASSERT_GE(i, 0);
         window.List1->SetListIndex(i);

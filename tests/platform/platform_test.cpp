@@ -176,6 +176,17 @@ TEST(SystemTest, ProgramFilesAreFoundWithoutRegardToCase) {
     EXPECT_EQ(vplat::ProgramFile(QStringLiteral("xx.bmp")), folder.file(QStringLiteral("XX.BMP")));
     EXPECT_EQ(vplat::ProgramFile(QStringLiteral("XXZ.BMP")), folder.file(QStringLiteral("xxz.bmp")));
     EXPECT_EQ(vplat::ProgramFile(QStringLiteral("missing.txt")), folder.file(QStringLiteral("missing.txt")));
+
+    // Through a folder of the program folder, each step without regard to case.
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("VKulcs")));
+    QFile index(folder.file(QStringLiteral("VKulcs/Tippek.INF")));
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.close();
+    EXPECT_EQ(vplat::ProgramFile(QStringLiteral("vkulcs")), folder.file(QStringLiteral("VKulcs")));
+    EXPECT_EQ(vplat::ProgramFile(QStringLiteral("vkulcs/tippek.inf")), folder.file(QStringLiteral("VKulcs/Tippek.INF")));
+    EXPECT_EQ(vplat::ProgramFile(QStringLiteral("vkulcs/03_04_01_t34")),
+              folder.file(QStringLiteral("VKulcs/03_04_01_t34")));
+    EXPECT_EQ(vplat::ProgramFile(QStringLiteral("other/tippek.inf")), folder.file(QStringLiteral("other/tippek.inf")));
 }
 
 TEST(SystemTest, IniValuesAreCutAndUnquoted) {
