@@ -565,12 +565,14 @@ TEST_F(ZuzezeTips, TipFiltersThroughTheButtons) {
         EXPECT_EQ(form.List2->Items(), all);
         EXPECT_EQ(form.Label4[1]->text(), QStringLiteral("3"));
         EXPECT_EQ(w.Text2->text(), QStringLiteral("2"));
-        // An empty maximum below the minimum: only the maximum is filled in.
-        w.Text1->setText(QStringLiteral("5"));
-        w.Text2->setText(QString());
-        w.Command3D2->click();
-        EXPECT_EQ(w.Text2->text(), QStringLiteral("3"));
-        EXPECT_EQ(form.List2->Items(), all);
+        // An empty or 0 maximum below the minimum: only the maximum is filled in.
+        for (const char* typed : {"", "0"}) {
+            w.Text1->setText(QStringLiteral("5"));
+            w.Text2->setText(QString::fromLatin1(typed));
+            w.Command3D2->click();
+            EXPECT_EQ(w.Text2->text(), QStringLiteral("3")) << typed;
+            EXPECT_EQ(form.List2->Items(), all) << typed;
+        }
 
         w.Text1->setText(QStringLiteral("1"));
         w.Text2->setText(QString());

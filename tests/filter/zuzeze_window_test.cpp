@@ -200,6 +200,12 @@ TEST_F(ZuzezeWindow, FiltersThroughTheWindow) {
     EXPECT_EQ(form.List2->Items(), QStringList{QStringLiteral("10001 D*10002 D*10003 D*")});
     EXPECT_EQ(form.Label4[1]->text(), QStringLiteral("1"));
 
+    // A typed maximum of 0 takes the event count too.
+    form.Text2->setText(QStringLiteral("0"));
+    form.Command3D6->click();
+    EXPECT_EQ(form.Text2->text(), QStringLiteral("3"));
+    EXPECT_EQ(form.List2->ListCount(), 1);
+
     // Maximum below the minimum: nothing changes.
     form.Text1->setText(QStringLiteral("5"));
     form.Command3D6->click();
