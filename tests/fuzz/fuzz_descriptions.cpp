@@ -74,7 +74,7 @@ void CheckFileName(const QString& d) {
     const QString name = keys::FactoryKeyFileName(d);
     const QString first = d.left(12);
     const bool outside = first.isEmpty() || first.contains(u'/') || first.contains(u'\\') ||
-                         first.contains(QChar(0)) || first == QLatin1String(".") || first == QLatin1String("..");
+                         first.contains(QChar(0)) || first == QLatin1String(".") || first.contains(QLatin1String(".."));
     const QString shown = Shown(d) + QStringLiteral(" names ") + Shown(name);
     FUZZ_CHECK(name == (outside ? QString() : first), shown);
     if (name.isEmpty()) return;
