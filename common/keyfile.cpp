@@ -76,22 +76,62 @@ QString KeptText(QStringView line) {
     return kept;
 }
 
+namespace {
+
+// Whether a line is already whole picks in the pick layout, the last with
+// its "*": then it is its own normalised row.
+bool InPickLayout(QStringView line) {
+    if (line.size() % kPickLength != 0) return false;
+    for (qsizetype at = 0; at < line.size(); at += kPickLength) {
+        const QStringView pick = line.sliced(at, kPickLength);
+        if (EventIdOf(pick) < 0 || !IsOutcomeCode(pick[5], pick[6], Outcomes::LettersOrDigits) ||
+            pick[7] != kPickEnd)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::optional<QString> NormaliseRow(QStringView line) {
     constexpr int kGroup = kPickLength - 1;
-    QString row;
-    row.reserve(line.size() + line.size() / 4);
-    for (QStringView raw : line.tokenize(kPickEnd)) {
-        const QString kept = KeptText(raw);
-        if (kept.size() % kGroup != 0) return std::nullopt;
-        for (qsizetype at = 0; at < kept.size(); at += kGroup) {
-            const QStringView pick = QStringView(kept).mid(at, kGroup);
-            if (EventIdOf(pick) < 0 || !IsOutcomeCode(pick[5], pick[6], Outcomes::LettersOrDigits))
-                return std::nullopt;
-            row += pick;
-            row += kPickEnd;
+    // The kept characters of each raw pick (see KeptText) are gathered seven
+    // at a time into `group`; each whole group is checked and written out
+    // with its "*". A raw pick ends at "*" or at the end of the line and must
+    // leave no part of a group behind.
+    // Each pick written takes at least six characters of the line (five
+    // digits and a letter, or seven digits) and gives eight.
+    QString row((line.size() / 6 + 1) * kPickLength, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(row.data());
+    char16_t group[kGroup];
+    int filled = 0;
+    auto keep = [&](char16_t c) {
+        group[filled++] = c;
+        if (filled < kGroup) return true;
+        filled = 0;
+        const QStringView pick(group, kGroup);
+        if (EventIdOf(pick) < 0 || !IsOutcomeCode(pick[5], pick[6], Outcomes::LettersOrDigits)) return false;
+        out = std::copy(group, group + kGroup, out);
+        *out++ = kPickEnd.unicode();
+        return true;
+    };
+    for (const QChar c : line) {
+        if (c == kPickEnd) {
+            if (filled != 0) return std::nullopt;
+        } else if (IsDigit(c)) {
+            if (!keep(c.unicode())) return std::nullopt;
+        } else if (IsOutcomeLetter(c)) {
+            if (!keep(u' ') || !keep(c.unicode())) return std::nullopt;
         }
     }
+    if (filled != 0) return std::nullopt;
+    row.truncate(out - reinterpret_cast<const char16_t*>(row.constData()));
     return row;
+}
+
+std::optional<QString> NormaliseRow(const QString& line) {
+    if (InPickLayout(line)) return line;
+    return NormaliseRow(QStringView(line));
 }
 
 QByteArray KeyFileBytes(const QStringList& rows) {

@@ -100,6 +100,9 @@ QString KeptText(QStringView line);
 // whole. Each pick gets its "*". A line without kept characters gives the
 // empty row.
 std::optional<QString> NormaliseRow(QStringView line);
+// The same; a line already in the pick layout comes back as it is, sharing
+// its text.
+std::optional<QString> NormaliseRow(const QString& line);
 
 // --- Reading and writing ---------------------------------------------------------
 

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <random>
+
 #include "common/textfile.h"
 
 using namespace keyfile;
@@ -120,6 +122,52 @@ TEST(KeyFileNormalising, KeepsWholePicksAndRefusesAnyOther) {
         }
     }
     EXPECT_EQ(KeptText(u"a1H-2v"), QStringLiteral("1 H2"));
+}
+
+// A row normalised the plain way: each raw pick (cut at "*") kept, then cut
+// into groups of seven, each checked.
+std::optional<QString> NormalisedThePlainWay(QStringView line) {
+    QString row;
+    for (QStringView raw : line.tokenize(u'*')) {
+        const QString kept = KeptText(raw);
+        if (kept.size() % 7 != 0) return std::nullopt;
+        for (qsizetype at = 0; at < kept.size(); at += 7) {
+            const QString pick = kept.mid(at, 7) + QLatin1Char('*');
+            if (!CheckRow(pick, Outcomes::LettersOrDigits).ok()) return std::nullopt;
+            row += pick;
+        }
+    }
+    return row;
+}
+
+TEST(KeyFileNormalising, AgreesWithThePlainWayOnRandomLines) {
+    // Lines of key-like pieces: whole picks, picks in other layouts, picks
+    // cut short, letters of either case, separators and other characters.
+    const QStringList pieces = {QStringLiteral("12345 H*"), QStringLiteral("23456 D*"), QStringLiteral("3456710*"),
+                                QStringLiteral("45678 V"),  QStringLiteral("56789H"),   QStringLiteral("6789012"),
+                                QStringLiteral("1"),        QStringLiteral("12"),       QStringLiteral("H"),
+                                QStringLiteral("v"),        QStringLiteral("*"),        QStringLiteral(" "),
+                                QStringLiteral("\t"),       QStringLiteral("-"),        QStringLiteral("ő"),
+                                QStringLiteral("D"),        QStringLiteral("x")};
+    std::mt19937 random(17);
+    for (int n = 0; n < 20000; ++n) {
+        QString line;
+        const int count = int(random() % 12);
+        for (int i = 0; i < count; ++i) line += pieces[qsizetype(random() % pieces.size())];
+        const std::optional<QString> expected = NormalisedThePlainWay(line);
+        EXPECT_EQ(NormaliseRow(QStringView(line)), expected) << line.toStdString();
+        EXPECT_EQ(NormaliseRow(line), expected) << line.toStdString();
+    }
+}
+
+TEST(KeyFileNormalising, ARowInThePickLayoutIsItsOwnRow) {
+    const QString row = QStringLiteral("12345 H*0000099*54321 V*");
+    const std::optional<QString> normalised = NormaliseRow(row);
+    ASSERT_TRUE(normalised);
+    EXPECT_EQ(*normalised, row);
+    EXPECT_EQ(normalised->constData(), row.constData());  // the same text, not a copy
+    // Without its last "*" it is completed, so no longer the same text.
+    EXPECT_EQ(NormaliseRow(row.chopped(1)), row);
 }
 
 TEST(KeyFileWriting, ThreeRowsOfThreePicksAre78Bytes) {
