@@ -168,6 +168,8 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
     box0->setObjectName(QStringLiteral("Check7_0"));
     box0->hide();
     Check7.push_back(box0);
+    // A tick the user gives box 0 is the user's: no key load takes it away.
+    connect(box0, &QCheckBox::clicked, this, [this] { singlesTickedByLoad_ = false; });
     Label18 = blue(label(this,
                          QStringLiteral("A nyomtató program alap-beállítása borítékadagolós középre igazított "
                                         "nyomtatóra készült. Jobbra igazított szelvény behelyezésnél pl. Hp "
@@ -404,9 +406,15 @@ void Form1::BuildCombinationPanel(int n) {
         delete Check7.back();
         Check7.pop_back();
     }
+    QCheckBox* box0 = Check7.front();
+    // The singles box ticked by the load of a one-pick key is no choice of
+    // the user's: a key of more picks would otherwise be bet as singles too.
+    if (singlesTickedByLoad_) {
+        box0->setChecked(false);
+        singlesTickedByLoad_ = false;
+    }
     const QStringList captions = CombinationCaptions(n);
     if (captions.isEmpty()) return;
-    QCheckBox* box0 = Check7.front();
     box0->setText(captions.front());
     box0->show();
     for (int i = 1; i < captions.size(); ++i) {
@@ -419,7 +427,10 @@ void Form1::BuildCombinationPanel(int n) {
         Check7.push_back(box);
     }
     // The box of all n picks; a row too long for the coupon has none.
-    if (n <= int(Check7.size())) Check7[size_t(n - 1)]->setChecked(true);
+    if (n <= int(Check7.size())) {
+        if (n == 1 && !box0->isChecked()) singlesTickedByLoad_ = true;
+        Check7[size_t(n - 1)]->setChecked(true);
+    }
 }
 
 void Form1::Command1_Click() {
@@ -647,10 +658,13 @@ void Form1::printCoupons(PrintRun run) {
         } else if (run == PrintRun::Selected) {
             printRow(selected);
         } else {
-            for (double i = first - 1; i <= last - 1; i += 1) {
-                const Row r = printRow(int(std::nearbyint(i)));
+            // Both ends rounded to the nearest row (halves to the even
+            // one); the rows between them one by one.
+            const int from = int(std::nearbyint(first - 1)), to = int(std::nearbyint(last - 1));
+            for (int index = from; index <= to; ++index) {
+                const Row r = printRow(index);
                 if (r == Row::Stopped) break;
-                if (r == Row::Printed && i != last - 1) printer->newPage();
+                if (r == Row::Printed && index != to) printer->newPage();
             }
         }
     }

@@ -137,6 +137,9 @@ private:
     std::vector<bool> combinationTicks() const;
     void computeStake();
     void showCritical(const QString& text);
+    // Whether the tick of box 0 of the combination panel was set by a key
+    // load rather than by the user.
+    bool singlesTickedByLoad_ = false;
 };
 
 }  // namespace varprinto

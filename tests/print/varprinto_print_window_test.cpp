@@ -542,6 +542,13 @@ TEST_F(VarprintoPrint, RangeOfRows) {
         {"1", "5", 5, "5", {1, 2, 3, 4, 5}},
         {"1", "5", 0, "0", {}},
         {"-1", "2", 5, "2", {}},
+        // Both ends rounded to the nearest row, halves to the even one; the
+        // rows between them one by one.
+        {"1.5", "3", 5, "3", {1, 2, 3}},
+        {"2", "4.5", 5, "4.5", {2, 3, 4, 5}},
+        {"2.5", "4", 5, "4", {3, 4}},
+        {"0.5", "1.5", 5, "1.5", {1}},
+        {"3.5", "3.6", 5, "3.6", {3, 4}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.from) + ".." + c.to + " of " + std::to_string(c.keyRows));

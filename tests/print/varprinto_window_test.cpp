@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -326,8 +327,9 @@ TEST_F(VarprintoWindow, ThePanelOffersTheCombinationsOfTheRowLength) {
 
     loadLines(rowsOf(5, 2));
     EXPECT_EQ(panelCaptions(), (QStringList{"Egyes kötés  5", " 5/2  10", " 5/3  10", " 5/4  5", " 5/5  1"}));
-    // Box 0 was ticked by the key of one pick and keeps its tick.
-    EXPECT_EQ(panelTicked(), (std::vector<int>{0, 4}));
+    // Box 0 was ticked by the key of one pick, not by the user: the new key
+    // takes the tick away.
+    EXPECT_EQ(panelTicked(), std::vector<int>{4});
     const int tops[5] = {615, 925, 1235, 1545, 1855};
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(vplat::TopTw(form.Check7[size_t(i)]), tops[i]) << i;
@@ -337,7 +339,6 @@ TEST_F(VarprintoWindow, ThePanelOffersTheCombinationsOfTheRowLength) {
     }
     EXPECT_EQ(panelWidgets(), 5);
 
-    form.Check7[0]->setChecked(false);
     loadLines(rowsOf(20, 1));
     ASSERT_EQ(form.Check7.size(), 20u);
     EXPECT_EQ(form.Check7[9]->text(), QStringLiteral(" 20/10  184756"));
@@ -355,6 +356,37 @@ TEST_F(VarprintoWindow, ThePanelOffersTheCombinationsOfTheRowLength) {
     EXPECT_EQ(form.Check7[19]->text(), QStringLiteral(" 21/20  21"));
     EXPECT_TRUE(panelTicked().empty());
     EXPECT_EQ(panelWidgets(), 20);
+}
+
+TEST_F(VarprintoWindow, OnlyTheUsersTickOfTheSinglesBoxOutlivesTheNextKey) {
+    struct Case {
+        const char* what;
+        std::function<void()> before;  // what the user does before the key of one pick comes
+        std::function<void()> after;   // and after it came
+        std::vector<int> ticked;       // after the next key, of five picks
+    };
+    const Case cases[] = {
+        {"ticked by the load only", [] {}, [] {}, {4}},
+        {"ticked again by the user", [] {},
+         [this] {
+             clickBox(form.Check7[0]);
+             clickBox(form.Check7[0]);
+         },
+         {0, 4}},
+        {"ticked by the user before", [this] { clickBox(form.Check7[0]); }, [] {}, {0, 4}},
+        {"unticked by the user", [] {}, [this] { clickBox(form.Check7[0]); }, {4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        loadLines(rowsOf(5, 2));
+        if (form.Check7[0]->isChecked()) clickBox(form.Check7[0]);
+        c.before();
+        loadLines(rowsOf(1, 3));
+        ASSERT_EQ(panelTicked(), std::vector<int>{0});
+        c.after();
+        loadLines(rowsOf(5, 2));
+        EXPECT_EQ(panelTicked(), c.ticked);
+    }
 }
 
 TEST_F(VarprintoWindow, AReloadReplacesTheBoxesOfTheKeyBefore) {
