@@ -1,5 +1,7 @@
 #include "platform/printer.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPageLayout>
@@ -7,6 +9,11 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTemporaryFile>
+
+#include <cups/cups.h>
+
+#include <optional>
 
 namespace vplat {
 
@@ -32,9 +39,12 @@ QFont PrinterFont(const QString& name, double points, bool bold) {
 // nothing printed sends nothing; a new page is made real only when something
 // is printed on it, so no blank page follows the last one printed. A new
 // page before anything was printed (a page fed through empty) stays a page.
+// A document that was painted whole is handed on by `submit` (when given),
+// which returns why it could not be, or nothing.
 class QtPrinter : public Printer {
 public:
-    explicit QtPrinter(std::unique_ptr<QPrinter> printer) : printer_(std::move(printer)) {}
+    explicit QtPrinter(std::unique_ptr<QPrinter> printer, std::function<QString()> submit = {})
+        : printer_(std::move(printer)), submit_(std::move(submit)) {}
     ~QtPrinter() override {
         if (painter_.isActive()) painter_.end();
     }
@@ -52,17 +62,23 @@ public:
                 }
             pendingPages_ = 0;
         }
-        if (painter_.isActive() && !painter_.end()) fail(QStringLiteral("a nyomtató nem fogadta el a dokumentumot"));
+        if (!painter_.isActive()) return;  // nothing to send
+        if (!painter_.end()) {
+            fail(QStringLiteral("a nyomtató nem fogadta el a dokumentumot"));
+            return;
+        }
+        if (submit_) {
+            const QString reason = submit_();
+            if (!reason.isEmpty()) fail(reason);
+        }
     }
 
     double textWidth(const QString& text) const override {
-        const QFontMetricsF m(PrinterFont(fontName(), fontSize(), fontBold()), printer_.get());
-        return m.horizontalAdvance(text) * 72.0 / printer_->resolution() / pointsPerUnit();
+        return currentFont().metrics.horizontalAdvance(text) * 72.0 / printer_->resolution() / pointsPerUnit();
     }
 
     double lineHeight() const override {
-        const QFontMetricsF m(PrinterFont(fontName(), fontSize(), fontBold()), printer_.get());
-        return m.height() * 72.0 / printer_->resolution() / pointsPerUnit();
+        return currentFont().metrics.height() * 72.0 / printer_->resolution() / pointsPerUnit();
     }
 
     void refuse(const QString& reason) { fail(reason); }
@@ -79,13 +95,15 @@ protected:
                 fail(QStringLiteral("a nyomtató nem tudott új lapot kezdeni"));
                 return;
             }
-        const QFont f = PrinterFont(fontName(), fontSize(), fontBold());
-        painter_.setFont(f);
-        const QFontMetricsF m(painter_.font(), printer_.get());
+        const CurrentFont& f = currentFont();
+        if (!painterFont_ || !(*painterFont_ == f.key)) {
+            painter_.setFont(f.font);
+            painterFont_ = f.key;
+        }
         const double perPoint = printer_->resolution() / 72.0;
         const double x = currentX() * pointsPerUnit() * perPoint;
         const double y = currentY() * pointsPerUnit() * perPoint;
-        painter_.drawText(QPointF(x, y + m.ascent()), text);
+        painter_.drawText(QPointF(x, y + f.metrics.ascent()), text);
     }
 
 private:
@@ -94,13 +112,64 @@ private:
             fail(QStringLiteral("a nyomtató nem érhető el"));
             return false;
         }
+        painterFont_.reset();
         return true;
     }
 
+    // The font of the current name, size and bold, with its measures on
+    // this printer; made anew only when one of the three changed.
+    struct FontKey {
+        QString name;
+        double size;
+        bool bold;
+        bool operator==(const FontKey&) const = default;
+    };
+    struct CurrentFont {
+        CurrentFont(FontKey k, const QFont& f, const QPaintDevice* device)
+            : key(std::move(k)), font(f), metrics(f, device) {}
+        FontKey key;
+        QFont font;
+        QFontMetricsF metrics;
+    };
+    const CurrentFont& currentFont() const {
+        FontKey key{fontName(), fontSize(), fontBold()};
+        if (!font_ || !(font_->key == key)) {
+            const QFont f = PrinterFont(key.name, key.size, key.bold);
+            font_.emplace(std::move(key), f, printer_.get());
+        }
+        return *font_;
+    }
+
     std::unique_ptr<QPrinter> printer_;
+    std::function<QString()> submit_;
     QPainter painter_;
     int pendingPages_ = 0;
+    mutable std::optional<CurrentFont> font_;
+    std::optional<FontKey> painterFont_;  // the font the painter has
 };
+
+// Hands a PDF file to the print system as a job for a printer ("name" or
+// "name/instance"), with the options the user keeps for that printer.
+// Returns the print system's own reason when it does not take the job.
+QString SubmitJob(const QString& printerId, const QString& path, const QString& title) {
+    const qsizetype slash = printerId.indexOf(u'/');
+    const QByteArray name = printerId.left(slash < 0 ? printerId.size() : slash).toLocal8Bit();
+    const QByteArray instance = slash < 0 ? QByteArray() : printerId.mid(slash + 1).toLocal8Bit();
+    int optionCount = 0;
+    cups_option_t* options = nullptr;
+    if (cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.constData(),
+                                             instance.isEmpty() ? nullptr : instance.constData())) {
+        for (int i = 0; i < dest->num_options; ++i)
+            optionCount = cupsAddOption(dest->options[i].name, dest->options[i].value, optionCount, &options);
+        cupsFreeDests(1, dest);
+    }
+    const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, name.constData(), QFile::encodeName(path).constData(),
+                                   title.toUtf8().constData(), optionCount, options);
+    cupsFreeOptions(optionCount, options);
+    if (job > 0) return {};
+    const QString reason = QString::fromUtf8(cupsLastErrorString()).trimmed();
+    return reason.isEmpty() ? QStringLiteral("a nyomtatási rendszer nem fogadta el a nyomtatást") : reason;
+}
 
 }  // namespace
 
@@ -136,11 +205,38 @@ double Printer::pointsPerUnit() const {
 
 std::unique_ptr<Printer> OpenPrinter() {
     if (Factory()) return Factory()();
+    return OpenSystemPrinter();
+}
+
+std::unique_ptr<Printer> OpenSystemPrinter() {
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull()) {
+        auto printer = std::make_unique<QtPrinter>(std::make_unique<QPrinter>(QPrinter::HighResolution));
+        printer->refuse(QStringLiteral("nincs telepített nyomtató"));
+        return printer;
+    }
+    // The printer's own paper, with every margin as small as the printer
+    // allows: the painting starts at the top left of its printable area.
+    QPageLayout layout;
+    {
+        QPrinter device(info, QPrinter::HighResolution);
+        const QPageLayout own = device.pageLayout();
+        layout = QPageLayout(own.pageSize(), own.orientation(), own.minimumMargins(), own.units());
+    }
+    // The pages are painted into a PDF file, which is then handed to the
+    // print system as the job, so that its answer is known.
+    auto file = std::make_shared<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/varmola-print-XXXXXX.pdf"));
     auto qprinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    if (!info.isNull()) qprinter->setPrinterName(info.printerName());
-    auto printer = std::make_unique<QtPrinter>(std::move(qprinter));
-    if (info.isNull()) printer->refuse(QStringLiteral("nincs telepített nyomtató"));
+    qprinter->setOutputFormat(QPrinter::PdfFormat);
+    const bool opened = file->open();
+    qprinter->setOutputFileName(file->fileName());
+    qprinter->setPageLayout(layout);
+    const QString title = QCoreApplication::applicationName();
+    qprinter->setDocName(title);
+    auto printer = std::make_unique<QtPrinter>(std::move(qprinter), [file, id = info.printerName(), title] {
+        return SubmitJob(id, file->fileName(), title);
+    });
+    if (!opened) printer->refuse(QStringLiteral("a nyomtatási fájl nem hozható létre"));
     return printer;
 }
 

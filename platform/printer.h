@@ -5,6 +5,9 @@
 //
 // OpenPrinter() gives the system's default printer; OpenPdfPrinter() writes
 // a PDF file; a RecordingPrinter keeps a log of everything printed (tests).
+//
+// Positions are measured from the top left of the printable area that the
+// printer declares, whatever its margins.
 #pragma once
 
 #include <QString>
@@ -76,9 +79,15 @@ private:
     bool ended_ = false;
 };
 
-// The system's default printer. With no printer installed the object is
-// failed from the start.
+// The printer of the print runs: the system's default printer, or what the
+// test hook below makes.
 std::unique_ptr<Printer> OpenPrinter();
+// The system's default printer, on its own paper. With no printer installed
+// the object is failed from the start. The document goes to the print
+// system at its end; a job the print system does not take fails the object
+// with the print system's reason. A printer that is only stopped keeps the
+// job waiting: that is no failure.
+std::unique_ptr<Printer> OpenSystemPrinter();
 // A printer that writes a PDF file (A4, the whole page printable).
 std::unique_ptr<Printer> OpenPdfPrinter(const QString& path);
 

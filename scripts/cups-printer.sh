@@ -1,14 +1,25 @@
 #!/usr/bin/env bash
-# A private print system for trying the printing program on a real printer
-# queue: a CUPS scheduler of its own (configuration, spool, logs and socket in
+# A private print system for trying the printing program on real printer
+# queues: a CUPS scheduler of its own (configuration, spool, logs and socket in
 # one work folder; no network port, the system's own scheduler untouched)
-# with one PDF queue, "Varprinto-PDF", as its default printer. Every job the
-# queue prints lands whole as <work folder>/pdf/job-<id>.pdf: the document
-# goes through CUPS's pdftopdf filter and then unchanged to a small backend,
-# so the text stays text (pdftotext reads it back).
+# with these PDF queues, each a printer model of its own:
+#
+#   Varprinto-PDF      the default printer; A4, printable area 4.23 mm from
+#                      the left, right and bottom edges and 6.35 mm from the top
+#   Varprinto-Full     A4, the whole page printable
+#   Varprinto-Wide     A4, printable area 6.00 mm from the left, 10.94 mm from
+#                      the top, 8.82 mm from the right, 7.06 mm from the bottom
+#   Varprinto-Refuse   as Varprinto-PDF, but refusing every job (cupsreject)
+#   Varprinto-Stopped  as Varprinto-PDF, but stopped (cupsdisable): jobs wait
+#
+# Every job a queue prints lands whole as <work folder>/pdf/job-<id>.pdf: the
+# document goes through CUPS's pdftopdf filter and then unchanged to a small
+# backend, so the text stays text (pdftotext reads it back). Each queue's
+# model is <work folder>/conf/<queue>.ppd; its "*ImageableArea" line is the
+# printable area the printer declares.
 #
 #   cups-printer.sh start <workdir>   starts the scheduler (if it is not
-#                                     running yet), sets up the queue and
+#                                     running yet), sets up the queues and
 #                                     prints the variables a client needs:
 #                                       export CUPS_SERVER=<workdir>/cups.sock
 #                                       export VARMOLA_PDF_DIR=<workdir>/pdf
@@ -24,7 +35,17 @@
 # must be able to reach the work folder (every folder above it searchable).
 set -euo pipefail
 
-queue=Varprinto-PDF
+default_queue=Varprinto-PDF
+# Each queue and the printable area its model declares ("*ImageableArea":
+# left, bottom, right and top edges in points of the 595 x 842 A4 page).
+queues=(Varprinto-PDF Varprinto-Full Varprinto-Wide Varprinto-Refuse Varprinto-Stopped)
+declare -A imageable=(
+    [Varprinto-PDF]="12 12 583 824"
+    [Varprinto-Full]="0 0 595 842"
+    [Varprinto-Wide]="17 20 570 811"
+    [Varprinto-Refuse]="12 12 583 824"
+    [Varprinto-Stopped]="12 12 583 824"
+)
 export PATH="$PATH:/usr/sbin:/sbin"  # cupsd, lpadmin, cupsaccept, cupsenable
 
 die() {
@@ -91,7 +112,7 @@ print_env() {
 
 check_tools() {
     local missing=()
-    for tool in cupsd lpadmin lpstat cupsaccept cupsenable setpriv flock; do
+    for tool in cupsd lpadmin lpstat cupsaccept cupsenable cupsreject cupsdisable setpriv flock; do
         command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
     done
     [ -x /usr/lib/cups/filter/pdftopdf ] || missing+=(/usr/lib/cups/filter/pdftopdf)
@@ -189,12 +210,17 @@ exit 0
 EOF
     chmod 0700 "$work/bin/backend/pdfdir"  # runs as root: writes where the caller reads
 
-    # The queue's model: A4 paper with a printable area of 6.35 mm at the top
-    # and 4.23 mm on the other sides (as many printers have); the document
-    # passes the pdftopdf filter and then goes unchanged to the backend. No
-    # Duplex option: libcups 2.4 loses two strings of it each time a client
-    # reads the model, which the sanitizer build reports as leaks.
-    cat >"$conf/varprinto-pdf.ppd" <<'EOF'
+    local q
+    for q in "${queues[@]}"; do write_ppd "$q" "${imageable[$q]}"; done
+}
+
+# A queue's model: A4 paper with the given printable area; the document
+# passes the pdftopdf filter and then goes unchanged to the backend. No
+# Duplex option: libcups 2.4 loses two strings of it each time a client
+# reads the model, which the sanitizer build reports as leaks.
+write_ppd() {
+    local name=$1 area=$2
+    cat >"$conf/$name.ppd" <<EOF
 *PPD-Adobe: "4.3"
 *FormatVersion: "4.3"
 *FileVersion: "1.0"
@@ -203,9 +229,9 @@ EOF
 *PCFileName: "VARPDF.PPD"
 *Manufacturer: "Varmola"
 *Product: "(Varmola PDF)"
-*ModelName: "Varmola PDF file printer"
+*ModelName: "Varmola PDF file printer $name"
 *ShortNickName: "Varmola PDF"
-*NickName: "Varmola PDF file printer"
+*NickName: "Varmola PDF file printer $name"
 *PSVersion: "(3010.000) 0"
 *LanguageLevel: "3"
 *ColorDevice: False
@@ -227,7 +253,7 @@ EOF
 *PageRegion A4/A4: "<</PageSize[595 842]/ImagingBBox null>>setpagedevice"
 *CloseUI: *PageRegion
 *DefaultImageableArea: A4
-*ImageableArea A4/A4: "12 12 583 824"
+*ImageableArea A4/A4: "$area"
 *DefaultPaperDimension: A4
 *PaperDimension A4/A4: "595 842"
 EOF
@@ -270,13 +296,28 @@ start() {
     fi
 
     export CUPS_SERVER=$sock
-    lpadmin -p "$queue" -v "pdfdir:$out" -P "$conf/varprinto-pdf.ppd" -o printer-error-policy=abort-job \
-        -D "PDF files in $out" >/dev/null 2>"$log/lpadmin.err" ||
-        die "lpadmin could not make the queue: $(cat "$log/lpadmin.err")"
-    cupsaccept "$queue" || die "the queue does not take jobs"
-    cupsenable "$queue" || die "the queue cannot be enabled"
-    lpadmin -d "$queue" || die "the queue cannot be made the default"
-    CUPS_SERVER=$sock lpstat -d | grep -qF "$queue" || die "the default printer is not $queue"
+    local q
+    for q in "${queues[@]}"; do
+        lpadmin -p "$q" -v "pdfdir:$out" -P "$conf/$q.ppd" -o printer-error-policy=abort-job \
+            -D "PDF files in $out" >/dev/null 2>"$log/lpadmin.err" ||
+            die "lpadmin could not make the queue $q: $(cat "$log/lpadmin.err")"
+        case "$q" in
+            Varprinto-Refuse)
+                cupsenable "$q" || die "the queue $q cannot be enabled"
+                cupsreject -r "this queue refuses every job" "$q" || die "the queue $q cannot be made to refuse jobs"
+                ;;
+            Varprinto-Stopped)
+                cupsaccept "$q" || die "the queue $q does not take jobs"
+                cupsdisable -r "this queue is stopped" "$q" || die "the queue $q cannot be stopped"
+                ;;
+            *)
+                cupsaccept "$q" || die "the queue $q does not take jobs"
+                cupsenable "$q" || die "the queue $q cannot be enabled"
+                ;;
+        esac
+    done
+    lpadmin -d "$default_queue" || die "the queue cannot be made the default"
+    CUPS_SERVER=$sock lpstat -d | grep -qF "$default_queue" || die "the default printer is not $default_queue"
     print_env | tee "$work/env"
 }
 

@@ -1,8 +1,11 @@
-// Coupons printed through a real print system: the window's "Szelv. kitölt"
-// with no printer hook, so the coupons go through Qt's printer to the CUPS
-// scheduler named by CUPS_SERVER and its default queue. The queue of
-// scripts/cups-printer.sh writes every job as a PDF file; pdftotext reads the
-// marks back from it. Without that scheduler the printing case is skipped.
+// Printing through a real print system: the window's "Szelv. kitölt" and
+// "Lapra nyomtat" with no printer hook, so the documents go through Qt's
+// printer to the CUPS scheduler named by CUPS_SERVER. The scheduler of
+// scripts/cups-printer.sh has PDF queues whose printers declare different
+// printable areas, one that refuses jobs and one that is stopped; every job
+// a queue prints lands as a PDF file, which pdftotext reads back. Positions
+// are checked against the paper's corner plus the printable area that the
+// queue's model declares. Without that scheduler these cases are skipped.
 // The case without any printer points CUPS_SERVER at a socket where nothing
 // listens and needs no scheduler.
 #include <gtest/gtest.h>
@@ -11,19 +14,18 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QHash>
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLineEdit>
-#include <QPageLayout>
-#include <QPrinter>
-#include <QPrinterInfo>
+#include <QMarginsF>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <dlfcn.h>
+#include <cups/cups.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -36,6 +38,7 @@
 #include "common/sitesettings.h"
 #include "platform/listbox.h"
 #include "platform/msgbox.h"
+#include "platform/printer.h"
 #include "print/coupon.h"
 #include "print/form1.h"
 #include "tests/support/timing.h"
@@ -46,7 +49,11 @@ using vplat::MsgBoxScript::shown;
 namespace {
 
 constexpr double kMillimetresPerPoint = 25.4 / 72.0;
+constexpr double kMillimetresPerTwip = 25.4 / 1440.0;
 constexpr double kTolerance = 0.1;  // millimetres
+
+const QString kRefused = QStringLiteral("A nyomtatás nem sikerült: ");
+const QString kListingQuestion = QStringLiteral("A betöltött kulcs A4-s lapra nyomtatása !");
 
 // Whether something accepts connections on a Unix socket.
 bool SocketAnswers(const QByteArray& path) {
@@ -61,44 +68,21 @@ bool SocketAnswers(const QByteArray& path) {
     return ok;
 }
 
-// libcups reads CUPS_SERVER once and keeps the server and its connection for
-// the whole process; this points it at another server for one test and back.
-class CupsServer {
+// An environment variable set (or removed, for a null value) for one scope.
+class Environment {
 public:
-    explicit CupsServer(const QByteArray& server)
-        : had_(qEnvironmentVariableIsSet("CUPS_SERVER")), before_(qgetenv("CUPS_SERVER")) {
-        qputenv("CUPS_SERVER", server);
-        Forget();
-    }
-    ~CupsServer() {
-        if (had_)
-            qputenv("CUPS_SERVER", before_);
+    Environment(const char* name, const QByteArray& value)
+        : name_(name), had_(qEnvironmentVariableIsSet(name)), before_(qgetenv(name)) {
+        if (value.isNull())
+            qunsetenv(name);
         else
-            qunsetenv("CUPS_SERVER");
-        Forget();
+            qputenv(name, value);
     }
-
-private:
-    // Makes libcups, when Qt has loaded it, read CUPS_SERVER again.
-    static void Forget() {
-        void* lib = dlopen("libcups.so.2", RTLD_NOW | RTLD_NOLOAD);
-        if (!lib) return;
-        using SetServer = void (*)(const char*);
-        if (auto set = reinterpret_cast<SetServer>(dlsym(lib, "cupsSetServer"))) set(nullptr);
-        dlclose(lib);
-    }
-    bool had_;
-    QByteArray before_;
-};
-
-// Removes an environment variable for one test.
-class Unset {
-public:
-    explicit Unset(const char* name) : name_(name), had_(qEnvironmentVariableIsSet(name)), before_(qgetenv(name)) {
-        qunsetenv(name);
-    }
-    ~Unset() {
-        if (had_) qputenv(name_, before_);
+    ~Environment() {
+        if (had_)
+            qputenv(name_, before_);
+        else
+            qunsetenv(name_);
     }
 
 private:
@@ -107,8 +91,30 @@ private:
     QByteArray before_;
 };
 
+// The print system at another server for one scope: libcups reads
+// CUPS_SERVER once and keeps the server for the whole process, so it is
+// told to read it again, now and at the end.
+class CupsServer {
+public:
+    explicit CupsServer(const QByteArray& server) : server_("CUPS_SERVER", server) { cupsSetServer(nullptr); }
+    ~CupsServer() { cupsSetServer(nullptr); }
+
+private:
+    Environment server_;
+};
+
+// The printer the window's print runs go to: the user's choice of a
+// printer, as the print system takes it.
+class Destination {
+public:
+    explicit Destination(const QByteArray& queue) : lpdest_("LPDEST", queue), printer_("PRINTER", QByteArray()) {}
+
+private:
+    Environment lpdest_, printer_;
+};
+
 // One word pdftotext found: its text and the top left of its box in
-// millimetres from the top left of the page.
+// millimetres from the top left of the paper.
 struct Word {
     QString text;
     double x = 0, y = 0;
@@ -149,13 +155,13 @@ std::optional<std::vector<PdfPage>> ReadPdf(const QString& path, QString* error)
     return pages;
 }
 
-QString Describe(const std::vector<Word>& words) {
+std::string Describe(const std::vector<Word>& words) {
     QStringList out;
     for (const Word& w : words) out << QStringLiteral("\"%1\" (%2, %3)").arg(w.text).arg(w.x, 0, 'f', 2).arg(w.y, 0, 'f', 2);
-    return out.join(QStringLiteral(", "));
+    return out.join(QStringLiteral(", ")).toStdString();
 }
 
-// The job files the queue has written so far, with their times.
+// The job files the queues have written so far, with their times.
 QHash<QString, QDateTime> JobFiles(const QDir& dir) {
     QHash<QString, QDateTime> files;
     for (const QFileInfo& f : dir.entryInfoList({QStringLiteral("job-*.pdf")}, QDir::Files))
@@ -163,7 +169,19 @@ QHash<QString, QDateTime> JobFiles(const QDir& dir) {
     return files;
 }
 
-class CouponsOnAPrintQueue : public VarprintoWindowTest {
+// The ids of the jobs of a queue that are not finished (waiting, held or
+// printing).
+std::vector<int> WaitingJobs(const QByteArray& queue) {
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.constData(), 0, CUPS_WHICHJOBS_ACTIVE);
+    std::vector<int> ids;
+    for (int i = 0; i < count; ++i) ids.push_back(jobs[i].id);
+    cupsFreeJobs(count, jobs);
+    return ids;
+}
+
+// The printing window with a key of two rows loaded.
+class PrintingWindow : public VarprintoWindowTest {
 protected:
     // Two key rows of four picks: ids with every digit, all three outcomes.
     const QStringList rows = {QStringLiteral("27394 H*50816 D*63152 V*98407 H*"),
@@ -181,38 +199,80 @@ protected:
         clickBox(form.Check7[2]);
         ASSERT_TRUE(form.Check7[2]->isChecked());
     }
-    // Presses "Szelv. kitölt"; the time the window was busy.
-    qint64 pressPrint() {
+
+    enum class Command { Coupons, Listing };
+    // Clicks "Szelv. kitölt" or "Lapra nyomtat" (its question answered OK),
+    // as the user does; checks that the window was busy for no longer than
+    // the run takes.
+    void press(Command command, int limitMs = 10000) {
+        vplat::MsgBoxScript::clear();
+        if (command == Command::Listing) vplat::MsgBoxScript::setNextAnswer(vplat::MsgResult::Ok);
         QElapsedTimer busy;
         busy.start();
-        QTest::mouseClick(form.Command3D1, Qt::LeftButton);
-        return busy.elapsed();
+        QTest::mouseClick(command == Command::Coupons ? form.Command3D1 : form.Command3D8, Qt::LeftButton);
+        EXPECT_LT(busy.elapsed(), vtest::TimeLimitMs(limitMs));
+    }
+    // The messages shown, the listing's question left out.
+    static QStringList messages() {
+        QStringList texts;
+        for (const vplat::ShownMessage& m : shown())
+            if (m.text != kListingQuestion) texts << m.text;
+        return texts;
     }
 };
 
-TEST_F(CouponsOnAPrintQueue, TheCouponsArriveAsPagesWithTheMarksInPlace) {
-    const QByteArray server = qgetenv("CUPS_SERVER");
-    if (server.isEmpty() || !SocketAnswers(server))
-        GTEST_SKIP() << "no print scheduler answers on CUPS_SERVER=\"" << server.toStdString()
-                     << "\": start one with 'scripts/cups-printer.sh start <build>/cups'";
-    QDir out(qEnvironmentVariableIsSet("VARMOLA_PDF_DIR") ? qEnvironmentVariable("VARMOLA_PDF_DIR")
-                                                           : QFileInfo(QString::fromLocal8Bit(server)).path() +
-                                                                 QStringLiteral("/pdf"));
-    ASSERT_TRUE(out.exists()) << "the queue's PDF folder " << out.path().toStdString() << " is missing";
+class PrintQueues : public PrintingWindow {
+protected:
+    QByteArray server;
+    QString work;  // the scheduler's work folder
+    QDir out;      // where the queues write their jobs
 
-    // The scheduler's default queue, not a user's choice of another printer.
-    const Unset printer("PRINTER"), lpdest("LPDEST");
-    // Where the printer's painting starts: the top left of its printable area.
-    const QPrinterInfo queue = QPrinterInfo::defaultPrinter();
-    ASSERT_FALSE(queue.isNull()) << "the scheduler on " << server.toStdString()
-                                 << " has no default printer (or a \"Default\" line in ~/.cups/lpoptions or"
-                                    " /etc/cups/lpoptions names another one)";
-    QPrinter probe(QPrinter::HighResolution);
-    probe.setPrinterName(queue.printerName());
-    const QPageLayout layout = probe.pageLayout();
-    const QRectF paper = layout.fullRect(QPageLayout::Millimeter);
-    const QRectF printable = layout.paintRect(QPageLayout::Millimeter);
+    void SetUp() override {
+        PrintingWindow::SetUp();
+        server = qgetenv("CUPS_SERVER");
+        if (server.isEmpty() || !SocketAnswers(server))
+            GTEST_SKIP() << "no print scheduler answers on CUPS_SERVER=\"" << server.toStdString()
+                         << "\": start one with 'scripts/cups-printer.sh start <build>/cups'";
+        work = QFileInfo(QFile::decodeName(server)).path();
+        out.setPath(qEnvironmentVariableIsSet("VARMOLA_PDF_DIR") ? qEnvironmentVariable("VARMOLA_PDF_DIR")
+                                                                 : work + QStringLiteral("/pdf"));
+        ASSERT_TRUE(out.exists()) << "the queues' PDF folder " << out.path().toStdString() << " is missing";
+        cupsSetServer(nullptr);
+    }
 
+    // The margins of the printable area that a queue's printer declares, in
+    // millimetres: the "*ImageableArea" of its model (left, bottom, right
+    // and top edges in points) against its "*PaperDimension".
+    std::optional<QMarginsF> declaredMargins(const QString& queue) const {
+        QFile ppd(work + QStringLiteral("/conf/") + queue + QStringLiteral(".ppd"));
+        if (!ppd.open(QIODevice::ReadOnly)) return std::nullopt;
+        const QString text = QString::fromLatin1(ppd.readAll());
+        static const QRegularExpression area(QStringLiteral(R"re(\*ImageableArea A4/A4: "([\d.]+) ([\d.]+) ([\d.]+) ([\d.]+)")re"));
+        static const QRegularExpression paper(QStringLiteral(R"re(\*PaperDimension A4/A4: "([\d.]+) ([\d.]+)")re"));
+        const QRegularExpressionMatch a = area.match(text), p = paper.match(text);
+        if (!a.hasMatch() || !p.hasMatch()) return std::nullopt;
+        const double left = a.captured(1).toDouble(), bottom = a.captured(2).toDouble();
+        const double right = a.captured(3).toDouble(), top = a.captured(4).toDouble();
+        const double width = p.captured(1).toDouble(), height = p.captured(2).toDouble();
+        return QMarginsF(left, height - top, width - right, bottom) * kMillimetresPerPoint;
+    }
+
+    // The job file a queue writes after `before` was taken: a new name, or
+    // an old name written again (job numbers start anew with a new spool).
+    QString nextJob(const QHash<QString, QDateTime>& before, int waitMs) const {
+        QElapsedTimer waited;
+        waited.start();
+        do {
+            const QHash<QString, QDateTime> now = JobFiles(out);
+            for (auto f = now.begin(); f != now.end(); ++f)
+                if (before.value(f.key()) != f.value()) return out.filePath(f.key());
+            QTest::qWait(50);
+        } while (waited.elapsed() < waitMs);
+        return {};
+    }
+};
+
+TEST_F(PrintQueues, MarksStandWhereThePrintableAreaOfEachPrinterBegins) {
     prepareKey();
     const varprinto::CouponSettings settings = varprinto::ReadCouponSettings(
         form.Text1->text(), form.Text2->text(),
@@ -225,63 +285,83 @@ TEST_F(CouponsOnAPrintQueue, TheCouponsArriveAsPagesWithTheMarksInPlace) {
     const varprinto::Position header = varprinto::HeaderPosition(settings);
     const varprinto::Position number = varprinto::RowNumberPosition(settings);
     const QString headerFirstWord = site::CouponHeader().split(u' ').first();
-
-    // A word on the page at a position measured from the printable area.
-    auto findAt = [&](const PdfPage& page, const QString& text, double x, double y) {
-        for (const Word& w : page.words)
-            if (w.text == text && std::abs(w.x - printable.left() - x) <= kTolerance &&
-                std::abs(w.y - printable.top() - y) <= kTolerance)
-                return true;
-        return false;
-    };
+    const QString listingFirstWord = site::ListingHeader().split(u' ').first();
 
     struct Case {
-        const char* what;
-        bool feedFirst;           // "Lapdobással indul !"
-        QStringList messages;     // shown before the run
-        std::vector<int> pages;   // the key row on each page, -1 for a page fed through empty
+        const char* queue;
+        Command command;
+        bool feedFirst;          // "Lapdobással indul !"
+        QStringList messages;    // shown by the run
+        std::vector<int> pages;  // coupons: the key row on each page, -1 for a page fed through empty
     } cases[] = {
-        {"one coupon a row", false, {}, {0, 1}},
-        {"a page fed first", true, {QStringLiteral("A nyomtatás egy szelvény lap-dobásával indul !")}, {-1, 0, 1}},
+        {"Varprinto-Full", Command::Coupons, false, {}, {0, 1}},
+        {"Varprinto-Wide", Command::Coupons, false, {}, {0, 1}},
+        {"Varprinto-PDF", Command::Coupons, true, {QStringLiteral("A nyomtatás egy szelvény lap-dobásával indul !")}, {-1, 0, 1}},
+        {"Varprinto-Full", Command::Listing, false, {}, {}},
+        {"Varprinto-Wide", Command::Listing, false, {}, {}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(std::string(c.queue) + (c.command == Command::Coupons ? " coupons" : " listing"));
+        const std::optional<QMarginsF> margins = declaredMargins(QString::fromLatin1(c.queue));
+        ASSERT_TRUE(margins) << "no printable area in the model of " << c.queue;
+        const Destination destination(c.queue);
         if (form.Check4->isChecked() != c.feedFirst) clickBox(form.Check4);
         ASSERT_EQ(form.Check4->isChecked(), c.feedFirst);
-        vplat::MsgBoxScript::clear();
-        const QHash<QString, QDateTime> before = JobFiles(out);
-        const qint64 busyMs = pressPrint();
-        QStringList messages;
-        for (const vplat::ShownMessage& m : shown()) messages << m.text;
-        ASSERT_EQ(messages, c.messages);
-        EXPECT_LT(busyMs, vtest::TimeLimitMs(10000));
 
-        // The job is written by the queue after the window is done with it.
-        QString job;
-        QElapsedTimer waited;
-        waited.start();
-        while (job.isEmpty() && waited.elapsed() < vtest::TimeLimitMs(30000)) {
-            // A new name, or an old name written again (job numbers start
-            // anew with a new spool).
-            const QHash<QString, QDateTime> now = JobFiles(out);
-            for (auto f = now.begin(); f != now.end(); ++f)
-                if (before.value(f.key()) != f.value()) job = out.filePath(f.key());
-            if (job.isEmpty()) QTest::qWait(50);
-        }
+        const QHash<QString, QDateTime> before = JobFiles(out);
+        press(c.command);
+        ASSERT_EQ(messages(), c.messages);
+        const QString job = nextJob(before, vtest::TimeLimitMs(30000));
         ASSERT_FALSE(job.isEmpty()) << "no new job file in " << out.path().toStdString() << " after 30 s";
 
         QString error;
         const std::optional<std::vector<PdfPage>> pages = ReadPdf(job, &error);
         ASSERT_TRUE(pages) << error.toStdString();
+        // A word at a position measured from the corner of the printable
+        // area that the printer declares.
+        auto findAt = [&](const PdfPage& page, const QString& text, double x, double y) {
+            for (const Word& w : page.words)
+                if (w.text == text && std::abs(w.x - margins->left() - x) <= kTolerance &&
+                    std::abs(w.y - margins->top() - y) <= kTolerance)
+                    return true;
+            return false;
+        };
+        for (const PdfPage& page : *pages) {
+            EXPECT_NEAR(page.width, 210, 0.5);
+            EXPECT_NEAR(page.height, 297, 0.5);
+        }
+
+        if (c.command == Command::Listing) {
+            // One page: the header text from 1200 twips and the date from
+            // 8400 twips on one line; the two listing lines at 1200 and 1440
+            // twips down, each beginning with its number.
+            ASSERT_EQ(pages->size(), 1u) << job.toStdString();
+            const PdfPage& page = pages->front();
+            std::optional<double> headerY;
+            for (const Word& w : page.words)
+                if (w.text == listingFirstWord && std::abs(w.x - margins->left() - 1200 * kMillimetresPerTwip) <= kTolerance)
+                    headerY = w.y - margins->top();
+            ASSERT_TRUE(headerY) << Describe(page.words);
+            EXPECT_TRUE(findAt(page, form.ListingDate(), 8400 * kMillimetresPerTwip, *headerY)) << Describe(page.words);
+            for (int line = 1; line <= 2; ++line) {
+                const double y = (line + 4) * 240 * kMillimetresPerTwip;
+                const QString first = QString::number(line) + QLatin1Char('.');
+                bool found = false;
+                for (const Word& w : page.words)
+                    found = found || (w.text == first && std::abs(w.y - margins->top() - y) <= kTolerance &&
+                                      w.x - margins->left() < 600 * kMillimetresPerTwip);
+                EXPECT_TRUE(found) << "line " << line << " not at " << y << " mm: " << Describe(page.words);
+            }
+            continue;
+        }
+
         ASSERT_EQ(pages->size(), c.pages.size()) << job.toStdString();
         for (size_t p = 0; p < c.pages.size(); ++p) {
             SCOPED_TRACE("page " + std::to_string(p + 1));
             const PdfPage& page = (*pages)[p];
-            EXPECT_NEAR(page.width, paper.width(), 0.5);
-            EXPECT_NEAR(page.height, paper.height(), 0.5);
             const int row = c.pages[p];
             if (row < 0) {
-                EXPECT_TRUE(page.words.empty()) << Describe(page.words).toStdString();
+                EXPECT_TRUE(page.words.empty()) << Describe(page.words);
                 continue;
             }
             const std::vector<varprinto::Coupon> coupons =
@@ -291,32 +371,95 @@ TEST_F(CouponsOnAPrintQueue, TheCouponsArriveAsPagesWithTheMarksInPlace) {
             // four picks, one stake mark.
             ASSERT_EQ(coupons[0].marks.size(), 27u);
 
-            EXPECT_TRUE(findAt(page, headerFirstWord, header.x, header.y)) << Describe(page.words).toStdString();
-            EXPECT_TRUE(findAt(page, QString::number(row + 1), number.x, number.y))
-                << Describe(page.words).toStdString();
+            EXPECT_TRUE(findAt(page, headerFirstWord, header.x, header.y)) << Describe(page.words);
+            EXPECT_TRUE(findAt(page, QString::number(row + 1), number.x, number.y)) << Describe(page.words);
             std::vector<Word> marks;
             for (const Word& w : page.words)
                 if (w.text == QStringLiteral("*")) marks.push_back(w);
-            EXPECT_EQ(marks.size(), coupons[0].marks.size()) << Describe(marks).toStdString();
+            EXPECT_EQ(marks.size(), coupons[0].marks.size()) << Describe(marks);
             for (const varprinto::Position& m : coupons[0].marks)
                 EXPECT_TRUE(findAt(page, QStringLiteral("*"), m.x, m.y))
                     << "no mark at (" << m.x << ", " << m.y << ") mm from the printable area's corner ("
-                    << printable.left() << ", " << printable.top() << "); marks: " << Describe(marks).toStdString();
+                    << margins->left() << ", " << margins->top() << "); marks: " << Describe(marks);
         }
     }
 }
 
-TEST_F(CouponsOnAPrintQueue, WithoutAPrinterTheRunStopsWithAMessage) {
+TEST_F(PrintQueues, AJobThePrintSystemRefusesGivesTheMessage) {
+    prepareKey();
+    const Destination destination("Varprinto-Refuse");
+    for (const Command command : {Command::Coupons, Command::Listing}) {
+        SCOPED_TRACE(command == Command::Coupons ? "coupons" : "listing");
+        const QHash<QString, QDateTime> before = JobFiles(out);
+        press(command);
+        const QStringList shownTexts = messages();
+        ASSERT_EQ(shownTexts.size(), 1);
+        // The print system's own reason, between the program's words.
+        EXPECT_TRUE(shownTexts[0].startsWith(kRefused)) << shownTexts[0].toStdString();
+        EXPECT_TRUE(shownTexts[0].endsWith(QStringLiteral(" !"))) << shownTexts[0].toStdString();
+        EXPECT_GT(shownTexts[0].size(), kRefused.size() + 2) << "no reason given";
+        EXPECT_EQ(shown().back().icon, vplat::MsgIcon::Critical);
+        EXPECT_EQ(shown().back().title, site::MakerTitle());
+        EXPECT_TRUE(WaitingJobs("Varprinto-Refuse").empty());
+        EXPECT_TRUE(nextJob(before, 1000).isEmpty()) << "a refused job was printed";
+    }
+}
+
+TEST_F(PrintQueues, ASchedulerGoneByTheTimeTheJobIsSentGivesTheMessage) {
+    prepareKey();
+    const Destination destination("Varprinto-PDF");
+    QTemporaryDir nowhere;
+    ASSERT_TRUE(nowhere.isValid());
+    // The printer is found; then, while the pages are made, the scheduler
+    // goes away.
+    std::optional<CupsServer> gone;
+    vplat::SetPrinterFactory([&] {
+        std::unique_ptr<vplat::Printer> printer = vplat::OpenSystemPrinter();
+        gone.emplace(QFile::encodeName(nowhere.filePath(QStringLiteral("gone.sock"))));
+        return printer;
+    });
+    for (const Command command : {Command::Coupons, Command::Listing}) {
+        SCOPED_TRACE(command == Command::Coupons ? "coupons" : "listing");
+        press(command);
+        gone.reset();
+        const QStringList shownTexts = messages();
+        ASSERT_EQ(shownTexts.size(), 1);
+        EXPECT_TRUE(shownTexts[0].startsWith(kRefused)) << shownTexts[0].toStdString();
+        EXPECT_GT(shownTexts[0].size(), kRefused.size() + 2) << "no reason given";
+    }
+    vplat::SetPrinterFactory({});
+}
+
+TEST_F(PrintQueues, AStoppedPrinterKeepsTheJobWaitingWithoutAMessage) {
+    prepareKey();
+    const Destination destination("Varprinto-Stopped");
+    for (const Command command : {Command::Coupons, Command::Listing}) {
+        SCOPED_TRACE(command == Command::Coupons ? "coupons" : "listing");
+        const std::vector<int> before = WaitingJobs("Varprinto-Stopped");
+        press(command);
+        EXPECT_EQ(messages(), QStringList{});
+        std::vector<int> added;
+        for (int id : WaitingJobs("Varprinto-Stopped"))
+            if (std::find(before.begin(), before.end(), id) == before.end()) added.push_back(id);
+        EXPECT_EQ(added.size(), 1u) << "the job is not waiting on the stopped printer";
+        for (int id : added) cupsCancelJob2(CUPS_HTTP_DEFAULT, "Varprinto-Stopped", id, 1);
+    }
+}
+
+using PrintWithoutAPrinter = PrintingWindow;
+
+TEST_F(PrintWithoutAPrinter, TheRunStopsWithAMessage) {
     QTemporaryDir nowhere;
     ASSERT_TRUE(nowhere.isValid());
     const CupsServer none(QFile::encodeName(nowhere.filePath(QStringLiteral("nobody-listens.sock"))));
     prepareKey();
-    const qint64 busyMs = pressPrint();
-    EXPECT_LT(busyMs, vtest::TimeLimitMs(5000));
-    ASSERT_EQ(shown().size(), 1u);
-    EXPECT_EQ(shown()[0].text, QStringLiteral("A nyomtatás nem sikerült: nincs telepített nyomtató !"));
-    EXPECT_EQ(shown()[0].icon, vplat::MsgIcon::Critical);
-    EXPECT_EQ(shown()[0].title, site::MakerTitle());
+    for (const Command command : {Command::Coupons, Command::Listing}) {
+        SCOPED_TRACE(command == Command::Coupons ? "coupons" : "listing");
+        press(command, 5000);
+        EXPECT_EQ(messages(), QStringList{QStringLiteral("A nyomtatás nem sikerült: nincs telepített nyomtató !")});
+        EXPECT_EQ(shown().back().icon, vplat::MsgIcon::Critical);
+        EXPECT_EQ(shown().back().title, site::MakerTitle());
+    }
 }
 
 }  // namespace
