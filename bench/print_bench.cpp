@@ -1,8 +1,10 @@
-// How fast the printing program loads a big key: a key file of 32,767 rows of
-// 3 picks read from disk and brought into the pick layout, and the same key
-// loaded through "Kulcs választás" into the window's key list, with the
-// window's pending layout and paint events handled. The load is to take
-// under half a second, the list filled. Then coupons printed from a key of
+// How fast the printing program loads a big key: key files of 32,767 rows of
+// 3 and of 20 picks read from disk and brought into the pick layout, and the
+// same keys loaded through "Kulcs választás" into the window's key list,
+// with the window's pending layout and paint events handled: again and
+// again in one window, and the first time in a fresh program. The load of
+// the 20-pick key is to take under 50 ms, the first one included, the list
+// filled. Then coupons printed from a key of
 // 1000 rows through "Szelv. kitölt", recorded and into a PDF file; and the
 // big key as an A4 listing ("Lapra nyomtat"), recorded and into a PDF file.
 #include <benchmark/benchmark.h>
@@ -10,6 +12,7 @@
 #include "bench/benchmain.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -32,17 +35,18 @@ namespace {
 
 constexpr int kKeyRows = 32767;
 constexpr int kPicks = 3;
+constexpr int kLongPicks = 20;
 
-// Rows of three picks over 300 events, every outcome code the key file
-// knows: " H", " D", " V" and two digits.
-QStringList BigKey() {
+// Rows of `picks` picks over 100 events a pick, every outcome code the key
+// file knows: " H", " D", " V" and two digits.
+QStringList BigKey(int picks) {
     static const char* const kOutcomes[] = {"H", "D", "V", "10", "02"};
     QStringList rows;
     rows.reserve(kKeyRows);
     for (int r = 0; r < kKeyRows; ++r) {
         QString row;
-        row.reserve(kPicks * keyfile::kPickLength);
-        for (int k = 0; k < kPicks; ++k)
+        row.reserve(picks * keyfile::kPickLength);
+        for (int k = 0; k < picks; ++k)
             row += keyfile::MakePick(QString::number(10000 + k * 100 + (r * 7 + k * 13) % 100),
                                      QString::fromLatin1(kOutcomes[(r + k) % 5]));
         rows << row;
@@ -50,17 +54,29 @@ QStringList BigKey() {
     return rows;
 }
 
-// A program folder with the key saved in it.
+// A program folder with the key of 3 picks and the key of 20 picks saved in
+// it: a new folder, or one where another copy of this program saved them.
 class KeyFolder {
 public:
-    KeyFolder() {
+    KeyFolder() : own_(std::make_unique<QTemporaryDir>()), path_(own_->path()) {
         // The picture the window shows.
-        QFile::copy(QStringLiteral(VARMOLA_PROGRAM_DIR "/varmolaweb.png"), folder.filePath(QStringLiteral("varmolaweb.png")));
-        keyPath = folder.filePath(QStringLiteral("nagykulcs.txt"));
-        ok = keyfile::WriteKeyFile(keyPath, BigKey());
+        QFile::copy(QStringLiteral(VARMOLA_PROGRAM_DIR "/varmolaweb.png"), filePath(QStringLiteral("varmolaweb.png")));
+        ok = own_->isValid() && keyfile::WriteKeyFile(path(kPicks), BigKey(kPicks)) &&
+             keyfile::WriteKeyFile(path(kLongPicks), BigKey(kLongPicks));
     }
-    QTemporaryDir folder;
-    QString keyPath;
+    explicit KeyFolder(const QString& path) : path_(path), ok(QFile::exists(this->path(kLongPicks))) {}
+
+    QString folderPath() const { return path_; }
+    QString filePath(const QString& name) const { return path_ + QLatin1Char('/') + name; }
+    QString path(int picks) const {
+        return filePath(picks == kPicks ? QStringLiteral("nagykulcs.txt") : QStringLiteral("hosszukulcs.txt"));
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> own_;
+    QString path_;
+
+public:
     bool ok = false;
 };
 
@@ -72,11 +88,12 @@ KeyFolder& Folder() {
 
 // The key read from disk into rows: ReadLines and ReadKey.
 void BM_ReadKeyFile(benchmark::State& state) {
+    const int picks = int(state.range(0));
     KeyFolder& f = Folder();
     if (!f.ok) state.SkipWithError("the key could not be written");
     varprinto::KeyRead read;
     for (auto _ : state) {
-        const std::optional<QStringList> lines = ReadLines(f.keyPath);
+        const std::optional<QStringList> lines = ReadLines(f.path(picks));
         if (!lines) {
             state.SkipWithError("the key could not be read");
             break;
@@ -85,16 +102,16 @@ void BM_ReadKeyFile(benchmark::State& state) {
         benchmark::DoNotOptimize(read.rows.data());
     }
     state.counters["rows"] = read.rows.size();
-    if (read.stop != varprinto::KeyRead::Stop::None || read.rows.size() != kKeyRows || read.eventsPerRow != kPicks)
+    if (read.stop != varprinto::KeyRead::Stop::None || read.rows.size() != kKeyRows || read.eventsPerRow != picks)
         state.SkipWithError("the key was not read whole");
 }
-BENCHMARK(BM_ReadKeyFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadKeyFile)->Arg(kPicks)->Arg(kLongPicks)->Unit(benchmark::kMillisecond);
 
-// The printing window in the folder of the key.
+// The printing window in a program folder with the keys.
 class PrintWindow {
 public:
-    PrintWindow() {
-        vplat::SetAppPath(Folder().folder.path());
+    explicit PrintWindow(KeyFolder& keys) : keys_(keys) {
+        vplat::SetAppPath(keys.folderPath());
         vplat::MsgBoxScript::enable();
         vplat::FileDialogScript::enable();
         form = std::make_unique<varprinto::Form1>();
@@ -107,32 +124,73 @@ public:
         vplat::SetAppPath(QString());
     }
 
-    // "Kulcs választás", the open dialog answering the key file.
-    void load() {
-        vplat::FileDialogScript::setNextFile(Folder().keyPath);
+    // "Kulcs választás", the open dialog answering the key file of rows of
+    // `picks` picks; the window's events handled after it.
+    void load(int picks) {
+        vplat::FileDialogScript::setNextFile(keys_.path(picks));
         form->Command3D4_Click();
         QCoreApplication::processEvents();
     }
-    bool loaded() const {
-        return form->List1->ListCount() == kKeyRows && form->EventsPerRow == kPicks &&
+    bool loaded(int picks) const {
+        return form->List1->ListCount() == kKeyRows && form->EventsPerRow == picks &&
                vplat::MsgBoxScript::shown().empty();
     }
 
     std::unique_ptr<varprinto::Form1> form;
+
+private:
+    KeyFolder& keys_;
 };
 
 std::unique_ptr<PrintWindow> g_window;
+PrintWindow& Window() {
+    if (!g_window) g_window = std::make_unique<PrintWindow>(Folder());
+    return *g_window;
+}
 
+// The same key loaded again and again into one window.
 void BM_LoadKeyIntoWindow(benchmark::State& state) {
+    const int picks = int(state.range(0));
     if (!Folder().ok) state.SkipWithError("the key could not be written");
-    if (!g_window) g_window = std::make_unique<PrintWindow>();
-    PrintWindow& w = *g_window;
-    for (auto _ : state) w.load();
+    PrintWindow& w = Window();
+    for (auto _ : state) w.load(picks);
     state.counters["rows"] = w.form->List1->ListCount();
     state.counters["picks"] = w.form->EventsPerRow;
-    if (!w.loaded()) state.SkipWithError("the key was not loaded into the list");
+    if (!w.loaded(picks)) state.SkipWithError("the key was not loaded into the list");
 }
-BENCHMARK(BM_LoadKeyIntoWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadKeyIntoWindow)->Arg(kPicks)->Arg(kLongPicks)->Unit(benchmark::kMillisecond);
+
+// The first load of the 20-pick key in a fresh program, its window shown
+// and idle before the click: each iteration is one program.
+const char* const kFirstLoad = "first-load";
+const char* const kKeyFolderVariable = "VARMOLA_BENCH_KEY_FOLDER";
+
+void BM_FirstLoadKeyIntoWindow(benchmark::State& state) {
+    if (!Folder().ok) state.SkipWithError("the key could not be written");
+    qputenv(kKeyFolderVariable, QFile::encodeName(Folder().folderPath()));
+    for (auto _ : state) {
+        const std::optional<double> ms = MeasureFreshRun(kFirstLoad);
+        if (!ms) {
+            state.SkipWithError("the fresh program did not load the key");
+            break;
+        }
+        state.SetIterationTime(*ms / 1000.0);
+    }
+}
+BENCHMARK(BM_FirstLoadKeyIntoWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+
+// What the fresh program runs: the window over the parent's key folder,
+// then the one load, timed.
+double FirstLoad() {
+    KeyFolder keys(qEnvironmentVariable(kKeyFolderVariable));
+    if (!keys.ok) return -1;
+    PrintWindow window(keys);
+    QElapsedTimer timer;
+    timer.start();
+    window.load(kLongPicks);
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    return window.loaded(kLongPicks) ? ms : -1;
+}
 
 // --- Printing coupons --------------------------------------------------------------------
 
@@ -256,11 +314,11 @@ const QString kListingConfirmation = QStringLiteral("A betöltött kulcs A4-s la
 
 PrintWindow* ListingWindow() {
     if (!Folder().ok) return nullptr;
-    if (!g_window) g_window = std::make_unique<PrintWindow>();
+    PrintWindow& w = Window();
     vplat::MsgBoxScript::clear();
-    if (g_window->form->List1->ListCount() != kKeyRows) g_window->load();
-    g_window->form->Text5->setText(QStringLiteral("60"));
-    return g_window->loaded() ? g_window.get() : nullptr;
+    if (w.form->EventsPerRow != kPicks || w.form->List1->ListCount() != kKeyRows) w.load(kPicks);
+    w.form->Text5->setText(QStringLiteral("60"));
+    return w.loaded(kPicks) ? &w : nullptr;
 }
 
 // One listing, the confirmation answered OK; false when any other message
@@ -303,7 +361,7 @@ void BM_ListingToPdf(benchmark::State& state) {
         state.SkipWithError("the key was not loaded");
         return;
     }
-    const QString pdf = Folder().folder.filePath(QStringLiteral("kulcslista.pdf"));
+    const QString pdf = Folder().filePath(QStringLiteral("kulcslista.pdf"));
     vplat::SetPrinterFactory([pdf] { return vplat::OpenPdfPrinter(pdf); });
     for (auto _ : state) {
         QFile::remove(pdf);
@@ -321,6 +379,7 @@ BENCHMARK(BM_ListingToPdf)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
+    RegisterFreshRun(kFirstLoad, FirstLoad);
     return RunBenchmarks(argc, argv, [] {
         g_window.reset();
         g_folder.reset();

@@ -3,8 +3,10 @@
 
 #include "filter/form1.h"
 #include "platform/fonts.h"
+#include "platform/system.h"
 
 int main(int argc, char* argv[]) {
+    vplat::KeepFreedMemory();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zuzeze"));
     vplat::InstallFontSubstitutions();

@@ -16,6 +16,7 @@
 #include <QUrl>
 #include <QWidget>
 #include <clocale>
+#include <malloc.h>
 
 namespace vplat {
 
@@ -28,6 +29,13 @@ int g_hourglassDepth = 0;
 int g_endCount = 0;
 bool g_ending = false;
 }  // namespace
+
+void KeepFreedMemory() {
+    // Blocks up to 64 MB come from the heap, and up to 128 MB of free memory
+    // at its top stays with the program.
+    mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
+}
 
 void PrepareHeadlessRun(const QString& name) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

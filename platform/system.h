@@ -16,6 +16,14 @@ namespace vplat {
 // was chosen, with a private runtime folder named after `name` when none is set.
 void PrepareHeadlessRun(const QString& name);
 
+// --- Memory ---------------------------------------------------------------
+// Called first thing in every program: memory the program frees is kept for
+// its next use instead of being handed back to the system at once (and
+// taken again, page by page, a moment later). Printing makes and drops the
+// same large buffers for every page, key loads for every load; the memory a
+// program holds then stays at what its largest operation needs.
+void KeepFreedMemory();
+
 // --- Program folder -------------------------------------------------------
 // The folder of the running executable, without a trailing "/".
 QString AppPath();

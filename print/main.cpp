@@ -2,9 +2,11 @@
 #include <QApplication>
 
 #include "platform/fonts.h"
+#include "platform/system.h"
 #include "print/form1.h"
 
 int main(int argc, char* argv[]) {
+    vplat::KeepFreedMemory();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Varprinto"));
     vplat::InstallFontSubstitutions();

@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
                              "run them with 'bash scripts/dev.sh test', which starts one.\n");
         return 1;
     }
+    vplat::KeepFreedMemory();
     vplat::PrepareHeadlessRun(QStringLiteral("varmola-tests"));
     QApplication app(argc, argv);
     vplat::InstallFontSubstitutions();
