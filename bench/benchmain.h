@@ -4,50 +4,71 @@
 // application object still exists.
 //
 // A benchmark of what happens the first time in a process (the first key
-// load, with the code page tables, fonts and memory all new) runs a fresh
-// copy of the benchmark program for each measurement: RegisterFreshRun names
-// a function that the copy runs once, and MeasureFreshRun starts the copy
-// and gives the milliseconds the function measured.
+// load, with the code page tables, fonts and memory all new), or of the
+// memory a process holds, runs a fresh copy of the benchmark program for
+// each measurement: RegisterFreshRun names a function that the copy runs
+// once, and MeasureFreshRun starts the copy and gives the figures the
+// function measured.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QProcess>
 
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <map>
-#include <optional>
 #include <string>
 
 #include "platform/fonts.h"
 #include "platform/system.h"
 
-// Fresh runs by name: each returns the milliseconds it measured, or a
-// negative number when it could not run.
-inline std::map<std::string, std::function<double()>>& FreshRuns() {
-    static std::map<std::string, std::function<double()>> runs;
+// What a fresh run measured, by name ("ms" for its time); empty when it
+// could not run.
+using FreshFigures = std::map<std::string, double>;
+
+// Fresh runs by name.
+inline std::map<std::string, std::function<FreshFigures()>>& FreshRuns() {
+    static std::map<std::string, std::function<FreshFigures()>> runs;
     return runs;
 }
 
-inline void RegisterFreshRun(const std::string& name, std::function<double()> run) {
+inline void RegisterFreshRun(const std::string& name, std::function<FreshFigures()> run) {
     FreshRuns()[name] = std::move(run);
 }
 
-// Starts this program afresh to run the named function once; nullopt when
-// it did not finish or measured nothing.
-inline std::optional<double> MeasureFreshRun(const std::string& name) {
+// Starts this program afresh to run the named function once; empty when it
+// did not finish or measured nothing.
+inline FreshFigures MeasureFreshRun(const std::string& name) {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(), {QString::fromStdString("--fresh-run=" + name)});
     if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
-        return std::nullopt;
-    bool ok = false;
-    const double ms = QString::fromLatin1(child.readAllStandardOutput()).trimmed().toDouble(&ok);
-    if (!ok || ms < 0) return std::nullopt;
-    return ms;
+        return {};
+    FreshFigures figures;
+    for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> parts = line.trimmed().split(' ');
+        bool ok = false;
+        const double value = parts.size() == 2 ? parts[1].toDouble(&ok) : 0;
+        if (ok) figures[parts[0].toStdString()] = value;
+    }
+    return figures;
+}
+
+// The resident memory of this process, and its peak, in megabytes.
+inline FreshFigures ResidentMemory(const std::string& suffix) {
+    FreshFigures figures;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return figures;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        const QList<QByteArray> parts = line.simplified().split(' ');
+        if (parts.size() >= 2 && (parts[0] == "VmRSS:" || parts[0] == "VmHWM:"))
+            figures[(parts[0] == "VmRSS:" ? "rss" : "peak") + suffix] = parts[1].toDouble() / 1024.0;
+    }
+    return figures;
 }
 
 inline int RunBenchmarks(int argc, char** argv, const std::function<void()>& beforeExit = {}) {
@@ -58,10 +79,10 @@ inline int RunBenchmarks(int argc, char** argv, const std::function<void()>& bef
     constexpr const char* kFresh = "--fresh-run=";
     if (argc == 2 && std::strncmp(argv[1], kFresh, std::strlen(kFresh)) == 0) {
         const auto run = FreshRuns().find(argv[1] + std::strlen(kFresh));
-        const double ms = run == FreshRuns().end() ? -1 : run->second();
-        std::printf("%.3f\n", ms);
+        const FreshFigures figures = run == FreshRuns().end() ? FreshFigures() : run->second();
+        for (const auto& [name, value] : figures) std::printf("%s %.3f\n", name.c_str(), value);
         if (beforeExit) beforeExit();
-        return ms < 0 ? 1 : 0;
+        return figures.empty() ? 1 : 0;
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

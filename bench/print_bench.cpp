@@ -163,33 +163,71 @@ BENCHMARK(BM_LoadKeyIntoWindow)->Arg(kPicks)->Arg(kLongPicks)->Unit(benchmark::k
 // The first load of the 20-pick key in a fresh program, its window shown
 // and idle before the click: each iteration is one program.
 const char* const kFirstLoad = "first-load";
+const char* const kRepeatedLoads = "repeated-loads";
 const char* const kKeyFolderVariable = "VARMOLA_BENCH_KEY_FOLDER";
 
 void BM_FirstLoadKeyIntoWindow(benchmark::State& state) {
     if (!Folder().ok) state.SkipWithError("the key could not be written");
     qputenv(kKeyFolderVariable, QFile::encodeName(Folder().folderPath()));
     for (auto _ : state) {
-        const std::optional<double> ms = MeasureFreshRun(kFirstLoad);
-        if (!ms) {
+        const FreshFigures figures = MeasureFreshRun(kFirstLoad);
+        if (!figures.count("ms")) {
             state.SkipWithError("the fresh program did not load the key");
             break;
         }
-        state.SetIterationTime(*ms / 1000.0);
+        state.SetIterationTime(figures.at("ms") / 1000.0);
     }
 }
 BENCHMARK(BM_FirstLoadKeyIntoWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 // What the fresh program runs: the window over the parent's key folder,
 // then the one load, timed.
-double FirstLoad() {
+FreshFigures FirstLoad() {
     KeyFolder keys(qEnvironmentVariable(kKeyFolderVariable));
-    if (!keys.ok) return -1;
+    if (!keys.ok) return {};
     PrintWindow window(keys);
     QElapsedTimer timer;
     timer.start();
     window.load(kLongPicks);
     const double ms = double(timer.nsecsElapsed()) / 1e6;
-    return window.loaded(kLongPicks) ? ms : -1;
+    if (!window.loaded(kLongPicks)) return {};
+    return {{"ms", ms}};
+}
+
+// The memory a program holds after loading the 20-pick key once and after
+// loading it 20 times: resident memory (rss) and its peak, in megabytes.
+void BM_MemoryOverRepeatedLoads(benchmark::State& state) {
+    if (!Folder().ok) state.SkipWithError("the key could not be written");
+    qputenv(kKeyFolderVariable, QFile::encodeName(Folder().folderPath()));
+    FreshFigures figures;
+    for (auto _ : state) {
+        figures = MeasureFreshRun(kRepeatedLoads);
+        if (figures.empty()) {
+            state.SkipWithError("the fresh program did not load the key");
+            break;
+        }
+    }
+    for (const auto& [name, value] : figures) state.counters[name] = value;
+}
+BENCHMARK(BM_MemoryOverRepeatedLoads)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+FreshFigures RepeatedLoads() {
+    KeyFolder keys(qEnvironmentVariable(kKeyFolderVariable));
+    if (!keys.ok) return {};
+    PrintWindow window(keys);
+    FreshFigures figures = ResidentMemory("_0");
+    window.load(kLongPicks);
+    figures.merge(ResidentMemory("_1"));
+    for (int n = 2; n <= 20; ++n) {
+        window.load(kLongPicks);
+        if (qEnvironmentVariableIsSet("VARMOLA_BENCH_EACH")) {
+            const FreshFigures f = ResidentMemory("");
+            fprintf(stderr, "%d rss %.1f\n", n, f.at("rss"));
+        }
+    }
+    if (!window.loaded(kLongPicks)) return {};
+    figures.merge(ResidentMemory("_20"));
+    return figures;
 }
 
 // --- Printing coupons --------------------------------------------------------------------
@@ -380,6 +418,7 @@ BENCHMARK(BM_ListingToPdf)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     RegisterFreshRun(kFirstLoad, FirstLoad);
+    RegisterFreshRun(kRepeatedLoads, RepeatedLoads);
     return RunBenchmarks(argc, argv, [] {
         g_window.reset();
         g_folder.reset();

@@ -39,28 +39,43 @@ cups_dir=/tmp/varmola-cups-$(printf '%s' "$PWD/$build" | md5sum | cut -c1-12)
 # The fuzz targets are built and run in the sanitizer build only.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARMOLA_CUPS_DIR="$cups_dir" \
       -DVARMOLA_BUILD_FUZZ_TARGETS=OFF >/dev/null
+echo "== [${SECONDS} s] Building in $build"
 cmake --build "$build" --parallel
 
-# A private X server for the window tests, stopped when this script ends.
+# Private X servers for the window tests, stopped when this script ends:
+# one for each test that may run at once, so that tests on X never share a
+# pointer or a clipboard. DISPLAY names the first; the file $x_servers tells
+# ctest all of them (the "display" resource, by display number).
+xvfb_pids=()
 start_xvfb() {
-  local dir
-  dir=$(mktemp -d)
-  mkfifo "$dir/display"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display" >"$dir/log" 2>&1 &
-  xvfb_pid=$!
-  local number=""
-  read -r -t 20 number <"$dir/display" || true
-  rm -rf "$dir"
-  if [ -z "$number" ]; then
-    echo "Xvfb did not start" >&2
-    exit 1
-  fi
-  export DISPLAY=":$number"
+    local dir
+    dir=$(mktemp -d)
+    mkfifo "$dir/display"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display" >"$dir/log" 2>&1 &
+    xvfb_pids+=($!)
+    local number=""
+    read -r -t 20 number <"$dir/display" || true
+    rm -rf "$dir"
+    if [ -z "$number" ]; then
+        echo "Xvfb did not start" >&2
+        exit 1
+    fi
+    displays+=("$number")
+}
+start_x_servers() {
+    local count=$1 ids="" d
+    displays=()
+    for _ in $(seq "$count"); do start_xvfb; done
+    export DISPLAY=":${displays[0]}"
+    for d in "${displays[@]}"; do ids+="${ids:+,}{\"id\": \"$d\", \"slots\": 1}"; done
+    x_servers=$(mktemp)
+    printf '{"version": {"major": 1, "minor": 0}, "local": [{"display": [%s]}]}\n' "$ids" >"$x_servers"
 }
 
 # Stops what the test run started.
 cleanup() {
-  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
+  [ ${#xvfb_pids[@]} -gt 0 ] && kill "${xvfb_pids[@]}" 2>/dev/null || true
+  [ -n "${x_servers:-}" ] && rm -f "$x_servers"
   [ -n "${cups_started:-}" ] && bash scripts/cups-printer.sh stop "$cups_dir" >/dev/null 2>&1 || true
 }
 
@@ -82,20 +97,22 @@ case "$mode" in
     exec "$build/program/Varmolaweb"
     ;;
   test)
-    jobs=$(nproc)
+    # Most window tests spend their time waiting for the program to go idle:
+    # two tests a core keep the cores busy.
+    jobs=$(( 2 * $(nproc) ))
     if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
       export XDG_RUNTIME_DIR
       XDG_RUNTIME_DIR=$(mktemp -d)
     fi
     unset QT_QPA_PLATFORM  # each test sets its own: offscreen or xcb
     trap cleanup EXIT
-    start_xvfb
+    start_x_servers "$jobs"
     start_cups
 
-    echo "== Tests: algorithms, windows offscreen and on X ($DISPLAY), printing through CUPS"
-    (cd "$build" && ctest --output-on-failure --parallel "$jobs" --timeout 300)
+    echo "== [${SECONDS} s] Tests: algorithms, windows offscreen and on X (${#displays[@]} servers from $DISPLAY), printing through CUPS"
+    (cd "$build" && ctest --output-on-failure --parallel "$jobs" --timeout 300 --resource-spec-file "$x_servers")
 
-    echo "== The same tests and the fuzz targets under AddressSanitizer and UndefinedBehaviorSanitizer"
+    echo "== [${SECONDS} s] The same tests and the fuzz targets under AddressSanitizer and UndefinedBehaviorSanitizer"
     # Set before the build too: the build lists the tests by running the test programs.
     export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizer/lsan.supp"
     export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
@@ -104,7 +121,9 @@ case "$mode" in
           -DVARMOLA_SANITIZE=ON -DVARMOLA_FUZZ=ON -DVARMOLA_CUPS_DIR="$cups_dir" \
           -DVARMOLA_BUILD_BENCHMARKS=OFF >/dev/null
     cmake --build "$asan_build" --parallel
-    (cd "$asan_build" && ctest --output-on-failure --parallel "$jobs" --timeout 600)
+    echo "== [${SECONDS} s] Running them"
+    (cd "$asan_build" && ctest --output-on-failure --parallel "$jobs" --timeout 600 --resource-spec-file "$x_servers")
+    echo "== [${SECONDS} s] Done"
     ;;
   *)
     echo "usage: $0 run|test" >&2

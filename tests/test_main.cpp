@@ -3,13 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QByteArray>
 
 #include <cstdio>
 
 #include "platform/fonts.h"
 #include "platform/system.h"
 
+// The X server ctest gave this test ("id:<display number>,slots:1"), when it
+// gave one: the test runs there.
+static void TakeTheGivenDisplay() {
+    const QByteArray given = qgetenv("CTEST_RESOURCE_GROUP_0_DISPLAY");
+    for (const QByteArray& field : given.split(','))
+        if (field.startsWith("id:")) qputenv("DISPLAY", ":" + field.mid(3));
+}
+
 int main(int argc, char** argv) {
+    TakeTheGivenDisplay();
     if (qgetenv("QT_QPA_PLATFORM") == "xcb" && qEnvironmentVariableIsEmpty("DISPLAY")) {
         std::fprintf(stderr, "These tests run on an X server, but DISPLAY is not set: "
                              "run them with 'bash scripts/dev.sh test', which starts one.\n");
