@@ -45,7 +45,9 @@ cmake --build "$build" --parallel
 # Private X servers for the window tests, stopped when this script ends:
 # one for each test that may run at once, so that tests on X never share a
 # pointer or a clipboard. DISPLAY names the first; the file $x_servers tells
-# ctest all of them (the "display" resource, by display number).
+# ctest all of them (the "display" resource, by display number), and the
+# cores (the "cpu" resource, one slot a core, for the tests that keep a core
+# busy).
 xvfb_pids=()
 start_xvfb() {
     local dir
@@ -69,7 +71,8 @@ start_x_servers() {
     export DISPLAY=":${displays[0]}"
     for d in "${displays[@]}"; do ids+="${ids:+,}{\"id\": \"$d\", \"slots\": 1}"; done
     x_servers=$(mktemp)
-    printf '{"version": {"major": 1, "minor": 0}, "local": [{"display": [%s]}]}\n' "$ids" >"$x_servers"
+    printf '{"version": {"major": 1, "minor": 0}, "local": [{"display": [%s], "cpu": [{"id": "0", "slots": %d}]}]}\n' \
+        "$ids" "$(nproc)" >"$x_servers"
 }
 
 # Stops what the test run started.
@@ -98,8 +101,8 @@ case "$mode" in
     ;;
   test)
     # Most window tests spend their time waiting for the program to go idle:
-    # two tests a core keep the cores busy.
-    jobs=$(( 2 * $(nproc) ))
+    # three tests a core keep the cores busy.
+    jobs=$(( 3 * $(nproc) ))
     if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
       export XDG_RUNTIME_DIR
       XDG_RUNTIME_DIR=$(mktemp -d)
