@@ -389,6 +389,25 @@ TEST_F(VarprintoWindow, OnlyTheUsersTickOfTheSinglesBoxOutlivesTheNextKey) {
     }
 }
 
+// The same key loaded twenty times: each load leaves exactly that key and
+// its panel (in the sanitizer build, whatever a load left unfreed is
+// reported when the test ends).
+TEST_F(VarprintoWindow, LoadingAKeyAgainAndAgainHoldsOneKey) {
+    const QStringList rows = rowsOf(20, 2000);
+    loadLines(rows);
+    ASSERT_EQ(form.List1->Items(), rows);
+    const QString path = folder.file(QStringLiteral("kulcs.txt"));
+    for (int n = 2; n <= 20; ++n) {
+        load(path);
+        ASSERT_EQ(form.List1->ListCount(), rows.size()) << "load " << n;
+    }
+    EXPECT_EQ(form.List1->Items(), rows);
+    EXPECT_EQ(form.List2->ListCount(), 0);
+    EXPECT_EQ(panelWidgets(), 20);
+    EXPECT_EQ(panelTicked(), std::vector<int>{19});
+    EXPECT_TRUE(shown().empty());
+}
+
 TEST_F(VarprintoWindow, AReloadReplacesTheBoxesOfTheKeyBefore) {
     loadLines(rowsOf(12, 2));
     ASSERT_EQ(form.Check7.size(), 12u);
