@@ -218,13 +218,7 @@ FreshFigures RepeatedLoads() {
     FreshFigures figures = ResidentMemory("_0");
     window.load(kLongPicks);
     figures.merge(ResidentMemory("_1"));
-    for (int n = 2; n <= 20; ++n) {
-        window.load(kLongPicks);
-        if (qEnvironmentVariableIsSet("VARMOLA_BENCH_EACH")) {
-            const FreshFigures f = ResidentMemory("");
-            fprintf(stderr, "%d rss %.1f\n", n, f.at("rss"));
-        }
-    }
+    for (int n = 2; n <= 20; ++n) window.load(kLongPicks);
     if (!window.loaded(kLongPicks)) return {};
     figures.merge(ResidentMemory("_20"));
     return figures;
