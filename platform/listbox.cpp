@@ -176,15 +176,17 @@ void ListBox::setUp() {
 }
 
 void ListBox::hideRowsPastEnd(bool afterReset) {
-    // A reset shows every row again.
-    if (afterReset) rowsHidden_ = false;
     const int own = ListCount();
     const int all = model_->rows();
-    if (own == all && !rowsHidden_) return;
-    for (int r = 0; r < all; ++r) {
-        const bool past = r >= own;
-        if (isRowHidden(r) != past) setRowHidden(r, past);
+    if (afterReset) {
+        // A reset shows every row again.
+        rowsHidden_ = false;
+    } else if (rowsHidden_) {
+        // Rows came or went: this list's own rows show again.
+        for (int r = 0; r < own; ++r)
+            if (isRowHidden(r)) setRowHidden(r, false);
     }
+    for (int r = own; r < all; ++r) setRowHidden(r, true);
     rowsHidden_ = own < all;
 }
 
