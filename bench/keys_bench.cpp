@@ -170,7 +170,9 @@ public:
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
     }
-    bool built() const { return form.List1->ListCount() == keys::kRowLimit && form.List6->ListCount() == keys::kRowLimit; }
+    bool built() const {
+        return form.List1->ListCount() == keys::kRowLimit && form.List6->ListCount() == keys::kRowLimit;
+    }
 
     Form1 form;
 };

@@ -305,7 +305,8 @@ int FormatOddsQuickly(float product, char16_t* out) {
 
 QString FormatOdds(float product) {
     char16_t text[kFormattedOddsSize];
-    if (const int length = FormatOddsQuickly(product, text)) return QString(reinterpret_cast<const QChar*>(text), length);
+    if (const int length = FormatOddsQuickly(product, text))
+        return QString(reinterpret_cast<const QChar*>(text), length);
     return FormatSingle(product, kOddsPattern);
 }
 

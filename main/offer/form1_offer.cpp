@@ -52,7 +52,8 @@ void Form1::connectOfferSide() {
         connect(option, &QRadioButton::toggled, this, [this, i](bool checked) {
             if (checked) Option1_Click(int(i));
         });
-        connect(option, &QRadioButton::pressed, this, [this, option] { markingModeWasSelected_ = option->isChecked(); });
+        connect(option, &QRadioButton::pressed, this,
+                [this, option] { markingModeWasSelected_ = option->isChecked(); });
         connect(option, &QRadioButton::clicked, this, [this, i] {
             if (markingModeWasSelected_) Option1_Click(int(i));
             markingModeWasSelected_ = false;

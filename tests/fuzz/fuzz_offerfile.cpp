@@ -85,7 +85,8 @@ bool IsHeaderRow(const QString& trimmed) {
 // line end.
 void CheckEditorRows(const QStringList& rows, const QString& from) {
     for (const QString& row : rows) {
-        FUZZ_CHECK(!row.isEmpty() && row == offer::TrimBlanks(row), Shown(row) + QStringLiteral(" from ") + Shown(from));
+        FUZZ_CHECK(!row.isEmpty() && row == offer::TrimBlanks(row),
+                   Shown(row) + QStringLiteral(" from ") + Shown(from));
         FUZZ_CHECK(!row.contains(u'\t') && !HasLineEnd(row), Shown(row) + QStringLiteral(" from ") + Shown(from));
     }
 }
