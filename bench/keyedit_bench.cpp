@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -134,8 +135,12 @@ void BM_EvaluateAgainstThousandResults(benchmark::State& state) {
     if (!w.ok) state.SkipWithError("the key was not built");
     w.form.Command36_Click();
     const int fixCount = w.form.FixCount;
+    // Result mode with no mark, then the 60 result marks: a click toggles a
+    // mark, so every repetition starts from none.
     w.form.Option1[1]->setChecked(true);
+    w.form.Command9_Click();
     for (int r = 1; r <= 60; ++r) w.form.Grid1->ClickCell(r, 3);
+    if (w.form.Label9->text() != QStringLiteral("60")) state.SkipWithError("the results were not marked");
     for (int j = fixCount + 1; j <= 940; ++j) {
         w.form.Grid2->SetTextMatrix(j, 1, QString::number(30000 + j));
         w.form.Grid2->SetTextMatrix(j, 2, QStringLiteral("H"));

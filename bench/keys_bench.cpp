@@ -5,14 +5,17 @@
 #include "bench/benchmain.h"
 
 #include <QApplication>
+#include <QPushButton>
 
 #include <memory>
 #include <vector>
 
+#include "main/form1.h"
 #include "main/keys/keyengine.h"
 #include "platform/fonts.h"
-#include "platform/system.h"
 #include "platform/listbox.h"
+#include "platform/msgbox.h"
+#include "platform/system.h"
 
 namespace {
 
@@ -131,6 +134,79 @@ void BM_Type12_HundredGroups_OddsTextsOnly(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(keys::OddsTexts(rows.products, padder).size());
 }
 BENCHMARK(BM_Type12_HundredGroups_OddsTextsOnly)->Unit(benchmark::kMillisecond);
+
+// The sorted odds list of that build: its 32,736 odds texts in the order of
+// a sorted list.
+void BM_Type12_HundredGroups_SortedOddsOnly(benchmark::State& state) {
+    static const Marks m(100, [](int i) { return i; });
+    const keys::KeyResult key = keys::BuildKey(m.marks, 12, m.codes, vplat::WindowFont());
+    for (auto _ : state) benchmark::DoNotOptimize(vplat::ListBox::SortedRows(key.oddsTexts).size());
+}
+BENCHMARK(BM_Type12_HundredGroups_SortedOddsOnly)->Unit(benchmark::kMillisecond);
+
+// The same type-12 build as the user makes it: the main window shown, 100
+// offer rows of 100 ban groups converted and all marked with "X", then the
+// button "12" (the row-limit message answered at once) and the window's
+// layout and paint work that follows. The first build of a window fills
+// lists that have never held rows; a later one replaces a full key.
+class ShownWindow {
+public:
+    ShownWindow() {
+        vplat::MsgBoxScript::enable();
+        form.show();
+        QStringList offer;
+        for (int i = 0; i < 100; ++i)
+            offer << QStringLiteral("%1 H Csapat %2*%3")
+                         .arg(10000 + i)
+                         .arg(QStringLiteral("1,%1").arg(5 + (i * 37) % 90, 2, 10, QLatin1Char('0')), 5)
+                         .arg(i, 2, 10, QLatin1Char('0'));
+        form.List5->ReplaceItems(offer);
+        form.Command2->click();
+        form.Command33->click();
+        settle();
+    }
+    ~ShownWindow() { vplat::MsgBoxScript::clear(); }
+    static void settle() {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    bool built() const {
+        return form.List1->ListCount() == keys::kRowLimit && form.List6->ListCount() == keys::kRowLimit;
+    }
+
+    Form1 form;
+};
+
+void BM_Type12_FirstBuildInShownWindow(benchmark::State& state) {
+    std::unique_ptr<ShownWindow> w;
+    bool ok = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.reset();
+        w = std::make_unique<ShownWindow>();
+        state.ResumeTiming();
+        w->form.Command30->click();
+        ShownWindow::settle();
+        state.PauseTiming();
+        ok = ok && w->built();
+        w.reset();
+        state.ResumeTiming();
+    }
+    if (!ok) state.SkipWithError("the key was not built");
+}
+BENCHMARK(BM_Type12_FirstBuildInShownWindow)->Unit(benchmark::kMillisecond);
+
+void BM_Type12_RebuildInShownWindow(benchmark::State& state) {
+    ShownWindow w;
+    w.form.Command30->click();
+    ShownWindow::settle();
+    for (auto _ : state) {
+        w.form.Command30->click();
+        ShownWindow::settle();
+    }
+    if (!w.built()) state.SkipWithError("the key was not built");
+}
+BENCHMARK(BM_Type12_RebuildInShownWindow)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QCursor>
+#include <QFont>
 #include <QPointer>
 #include <QSet>
 #include <QString>
@@ -149,6 +150,9 @@ public:
     // The text with blanks in front until it is as wide as n digits "6" in
     // the window's font.
     QString PadToWidth(const QString& text, int n);
+    // The padding in another window's font (the library window's), made
+    // once and kept while that font stays the same.
+    const keys::FontPadder& PadderOf(const QFont& font);
     void Command24_Click();  // "1" .. "12": keys of types 1 to 12
     void Command13_Click();
     void Command8_Click();
@@ -242,7 +246,11 @@ private:
 
     vplat::HoverHelp* hover_ = nullptr;
     QCursor handCursor_;
+    // The marking-mode button being clicked was selected when it was pressed.
+    bool markingModeWasSelected_ = false;
     std::unique_ptr<keys::FontPadder> padder_;
+    std::unique_ptr<keys::FontPadder> otherPadder_;
+    QFont otherPadderFont_;
     QPointer<Form2> editor_;
     QPointer<Form3> statistics_;
 };

@@ -1,5 +1,6 @@
 #include "main/keys/factorykeys.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/keyfile.h"
@@ -9,6 +10,8 @@
 namespace keys {
 
 namespace {
+bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
 int WholeNumber(QStringView text) {
     const double v = std::nearbyint(Val(text));
     if (!(v > -1e9 && v < 1e9)) return 0;
@@ -53,25 +56,52 @@ QString FactoryKeyFileName(QStringView description) {
     return name;
 }
 
+namespace {
+// Appends the indexes of a row pattern to the list.
+void AppendPatternIndexes(QStringView pattern, std::vector<int>& indexes) {
+    const qsizetype n = (pattern.size() + 1) / 4;
+    for (qsizetype j = 0; j < n; ++j) {
+        const QStringView field = pattern.mid(j * 4, 3);
+        // Three digits, as a factory key writes every index, read directly.
+        if (field.size() == 3 && IsDigit(field[0]) && IsDigit(field[1]) && IsDigit(field[2])) {
+            indexes.push_back((field[0].unicode() - u'0') * 100 + (field[1].unicode() - u'0') * 10 +
+                              (field[2].unicode() - u'0'));
+        } else {
+            indexes.push_back(WholeNumber(field));
+        }
+    }
+}
+}  // namespace
+
 std::vector<int> PatternIndexes(QStringView pattern) {
     std::vector<int> indexes;
-    const qsizetype n = (pattern.size() + 1) / 4;
-    indexes.reserve(size_t(n));
-    for (qsizetype j = 0; j < n; ++j) indexes.push_back(WholeNumber(pattern.mid(j * 4, 3)));
+    indexes.reserve(size_t((pattern.size() + 1) / 4));
+    AppendPatternIndexes(pattern, indexes);
     return indexes;
 }
 
-std::vector<std::vector<int>> ReadPatterns(ItemReader items) {
-    std::vector<std::vector<int>> patterns;
+Patterns::Patterns(std::initializer_list<std::initializer_list<int>> patterns) {
+    for (const auto& p : patterns) add(std::span<const int>(p.begin(), p.size()));
+}
+
+void Patterns::add(std::span<const int> indexes) {
+    indexes_.insert(indexes_.end(), indexes.begin(), indexes.end());
+    ends_.push_back(indexes_.size());
+}
+
+Patterns ReadPatterns(ItemReader items) {
+    Patterns patterns;
     while (!items.atEnd()) {
-        std::vector<int> p = PatternIndexes(items.next());
-        if (!p.empty()) patterns.push_back(std::move(p));
+        AppendPatternIndexes(items.next(), patterns.indexes_);
+        // An item without an index adds nothing, so no pattern.
+        if (patterns.indexes_.size() > (patterns.ends_.empty() ? 0 : patterns.ends_.back()))
+            patterns.ends_.push_back(patterns.indexes_.size());
     }
     return patterns;
 }
 
-std::optional<int> IndexOutside(const std::vector<std::vector<int>>& patterns, int marked) {
-    for (const auto& p : patterns)
+std::optional<int> IndexOutside(const Patterns& patterns, int marked) {
+    for (const std::span<const int> p : patterns)
         for (const int i : p)
             if (i < 1 || i > marked) return i;
     return std::nullopt;
@@ -101,28 +131,46 @@ QString IndexNotSavedMessage(const QString& path) {
     return QStringLiteral("A kulcsleírások mentése nem sikerült!") + QChar(13) + path;
 }
 
-KeyLines SubstituteKey(const std::vector<std::vector<int>>& patterns, std::span<const MarkedOdds> marked,
+KeyLines SubstituteKey(const Patterns& patterns, std::span<const MarkedOdds> marked,
                        GroupCodeTable groupCodeById, const FontPadder& padder) {
     std::vector<QString> picks;
     picks.reserve(marked.size());
-    for (const MarkedOdds& m : marked) picks.push_back(MakePick(m.eventId, m.outcome));
+    bool eightCharPicks = true;
+    for (const MarkedOdds& m : marked) {
+        picks.push_back(MakePick(m.eventId, m.outcome));
+        eightCharPicks = eightCharPicks && picks.back().size() == 8;
+    }
+    // With picks of eight characters the ban check of a row compares the
+    // ban-code numbers of its picks; else it reads the row text itself.
+    const std::vector<int> codes = eightCharPicks ? BanCodeNumbers(picks, groupCodeById) : std::vector<int>();
 
     KeyLines out;
     std::vector<float> products;
     products.reserve(patterns.size());
     out.rows.reserve(qsizetype(patterns.size()));
-    QString row;
-    for (const auto& p : patterns) {
-        row.clear();
+    std::vector<int> rowCodes;
+    for (const std::span<const int> p : patterns) {
+        // The picks of the indexes that name a marked odds, in pattern order.
+        rowCodes.clear();
+        qsizetype length = 0;
         float product = 1.0f;
         for (const int i : p) {
             const size_t at = size_t(i - 1);
             if (i < 1 || at >= marked.size()) continue;
-            row += picks[at];
+            length += picks[at].size();
             product = MultiplyOdds(product, marked[at].odds);
+            if (eightCharPicks) rowCodes.push_back(codes[at]);
         }
-        if (BanHit(row, groupCodeById)) continue;
-        out.rows.append(row);
+        if (eightCharPicks && AnySame(rowCodes)) continue;
+        QString row(length, Qt::Uninitialized);
+        QChar* d = row.data();
+        for (const int i : p) {
+            const size_t at = size_t(i - 1);
+            if (i < 1 || at >= marked.size()) continue;
+            d = std::copy_n(picks[at].constData(), picks[at].size(), d);
+        }
+        if (!eightCharPicks && BanHit(row, groupCodeById)) continue;
+        out.rows.append(std::move(row));
         products.push_back(product);
     }
     out.odds = OddsTexts(products, padder);

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <vector>
@@ -52,12 +53,60 @@ QString FactoryKeyFileName(QStringView description);
 // \ 4 of them), each read as a number to the nearest whole number.
 std::vector<int> PatternIndexes(QStringView pattern);
 
+// Row patterns in file order, each a list of indexes. They are kept one
+// after the other in one list: a factory key has tens of thousands.
+class Patterns {
+public:
+    Patterns() = default;
+    Patterns(std::initializer_list<std::initializer_list<int>> patterns);
+
+    // Adds a pattern at the end.
+    void add(std::span<const int> indexes);
+    std::size_t size() const { return ends_.size(); }
+    bool empty() const { return ends_.empty(); }
+    std::span<const int> operator[](std::size_t k) const {
+        const std::size_t from = k == 0 ? 0 : ends_[k - 1];
+        return std::span<const int>(indexes_).subspan(from, ends_[k] - from);
+    }
+    bool operator==(const Patterns& other) const = default;
+
+    class const_iterator {
+    public:
+        using value_type = std::span<const int>;
+        using difference_type = std::ptrdiff_t;
+        const_iterator() = default;
+        const_iterator(const Patterns* patterns, std::size_t k) : patterns_(patterns), k_(k) {}
+        std::span<const int> operator*() const { return (*patterns_)[k_]; }
+        const_iterator& operator++() {
+            ++k_;
+            return *this;
+        }
+        const_iterator operator++(int) {
+            const_iterator before = *this;
+            ++k_;
+            return before;
+        }
+        bool operator==(const const_iterator& other) const { return k_ == other.k_; }
+
+    private:
+        const Patterns* patterns_ = nullptr;
+        std::size_t k_ = 0;
+    };
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size()}; }
+
+private:
+    friend Patterns ReadPatterns(ItemReader items);
+    std::vector<int> indexes_;
+    std::vector<std::size_t> ends_;  // where each pattern's indexes end
+};
+
 // The row patterns of a factory key file, item by item (a comma ends an
 // item as a line end does); an item without an index gives no pattern.
-std::vector<std::vector<int>> ReadPatterns(ItemReader items);
+Patterns ReadPatterns(ItemReader items);
 
 // The first index that names no marked odds (below 1 or above `marked`).
-std::optional<int> IndexOutside(const std::vector<std::vector<int>>& patterns, int marked);
+std::optional<int> IndexOutside(const Patterns& patterns, int marked);
 
 // Messages (critical icon, OK button, maker title).
 inline QString NoEventMarkedMessage() { return QStringLiteral("Nincs esemény kijelölve !"); }
@@ -73,7 +122,7 @@ QString IndexNotSavedMessage(const QString& path);
 // row per pattern, in file order, with the picks in pattern order and the
 // odds product of its odds; rows that hold two picks of one ban group are
 // dropped. Every index must name a marked odds (see IndexOutside).
-KeyLines SubstituteKey(const std::vector<std::vector<int>>& patterns, std::span<const MarkedOdds> marked,
+KeyLines SubstituteKey(const Patterns& patterns, std::span<const MarkedOdds> marked,
                        GroupCodeTable groupCodeById, const FontPadder& padder);
 
 }  // namespace keys

@@ -90,6 +90,14 @@ keys::FontPadder& Form1::padder() {
 
 QString Form1::PadToWidth(const QString& text, int n) { return padder()(text, n); }
 
+const keys::FontPadder& Form1::PadderOf(const QFont& font) {
+    if (!otherPadder_ || otherPadderFont_ != font) {
+        otherPadder_ = std::make_unique<keys::FontPadder>(font);
+        otherPadderFont_ = font;
+    }
+    return *otherPadder_;
+}
+
 void Form1::buildKey(int type) {
     const int lastRow = std::min(OfferRowCount - 1, 1000);
     int marked = 0;
@@ -201,7 +209,8 @@ void Form1::Command32_Click() {
     if (lower > upper) return;
     vplat::Hourglass hourglass;
     const keys::KeyLines kept = keys::TrimByOdds({List1->Items(), List3->Items()}, lower, upper);
-    if (kept.rows.size() != List1->ListCount()) List1->ReplacePairs(kept.rows, kept.odds);
+    if (kept.rows.size() != List1->ListCount() || kept.odds.size() != List3->ListCount())
+        List1->ReplacePairs(kept.rows, kept.odds);
     Label11->setText(QString::number(List1->ListCount()));
     List6->ReplaceItems(List3->Items());
     Label3->setText(QString());
@@ -211,11 +220,14 @@ void Form1::Command32_Click() {
 
 void Form1::Command36_Click() {
     if (List13->ListCount() == 0) return;
-    // Every key row of the snapshot comes back with the odds text of its line.
-    List1->ReplacePairs(List13->Items(), List10->Items().mid(0, List13->ListCount()));
+    // The key rows come back from their snapshot and the odds texts from
+    // theirs, line by line; the odds lists hold the odds snapshot's lines
+    // only, also when it is shorter (an odds list refreshed after a trimming
+    // by a key substitution left without a choice).
+    List1->ReplacePairs(List13->Items(), List10->Items());
     Label10->setText(Digits(List1->ListCount()));
     Label11->setText(QString());
-    List6->ReplaceItems(List3->Items());
+    List6->ReplaceItems(List10->Items());
     Label3->setText(QString());
     SSTab1->SetTab(1);
     SSTab2->SetTab(0);

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -245,7 +246,7 @@ void gyari::Command3_Click() {
         showCritical(keys::UnreadableFileMessage(name));
         return;
     }
-    const std::vector<std::vector<int>> patterns = keys::ReadPatterns(std::move(*items));
+    const keys::Patterns patterns = keys::ReadPatterns(std::move(*items));
 
     // The marked odds in table order.
     form1_.SelectedRows.fill(0);
@@ -263,8 +264,7 @@ void gyari::Command3_Click() {
         return;
     }
 
-    const keys::FontPadder padder(font());
-    const keys::KeyLines key = keys::SubstituteKey(patterns, marked, form1_.GroupCodeById, padder);
+    const keys::KeyLines key = keys::SubstituteKey(patterns, marked, form1_.GroupCodeById, form1_.PadderOf(font()));
     form1_.List1->ReplacePairs(key.rows, key.odds);
     form1_.List13->ReplaceItems(key.rows);
     if (!key.rows.isEmpty()) form1_.RowText = key.rows.last();
@@ -276,6 +276,14 @@ void gyari::Command3_Click() {
     form1_.Label10->setText(Digits(form1_.List1->ListCount()));
     form1_.SSTab1->SetTab(1);
     WriteIndexBack();
+}
+
+void gyari::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 bool gyari::eventFilter(QObject* watched, QEvent* event) {

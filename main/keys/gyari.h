@@ -11,6 +11,7 @@
 #include <vector>
 
 class Form1;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -68,6 +69,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Esc does not close the window: it is left by "Kilép", by the end of
+    // "Kiválaszt" or by its close box.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void showCritical(const QString& text);

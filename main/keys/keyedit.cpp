@@ -6,15 +6,15 @@ namespace keys {
 
 KeyLines TrimByOdds(const KeyLines& key, double lower, double upper) {
     KeyLines kept;
-    const qsizetype n = std::min(key.rows.size(), key.odds.size());
-    kept.rows.reserve(n);
-    kept.odds.reserve(n);
-    for (qsizetype i = 0; i < n; ++i) {
+    kept.rows.reserve(key.rows.size());
+    kept.odds.reserve(key.odds.size());
+    for (qsizetype i = 0; i < key.odds.size(); ++i) {
         const double v = Val(key.odds.at(i));
         if (v < lower || v > upper) continue;
-        kept.rows.append(key.rows.at(i));
+        if (i < key.rows.size()) kept.rows.append(key.rows.at(i));
         kept.odds.append(key.odds.at(i));
     }
+    for (qsizetype i = key.odds.size(); i < key.rows.size(); ++i) kept.rows.append(key.rows.at(i));
     return kept;
 }
 
@@ -32,7 +32,7 @@ KeyLines AppendFixedPicks(const KeyLines& key, std::span<const FixedPick> fixed,
     // Fixed picks that clash among themselves leave no row.
     if (BanHit(tail, groupCodeById)) return out;
 
-    const qsizetype n = std::min(key.rows.size(), key.odds.size());
+    const qsizetype n = key.rows.size();
     std::vector<float> products;
     products.reserve(size_t(n));
     out.rows.reserve(n);
@@ -41,7 +41,7 @@ KeyLines AppendFixedPicks(const KeyLines& key, std::span<const FixedPick> fixed,
         row = key.rows.at(i);
         row += tail;
         if (BanHit(row, groupCodeById)) continue;
-        float product = float(Val(key.odds.at(i)));
+        float product = i < key.odds.size() ? float(Val(key.odds.at(i))) : 0.0f;
         for (const double o : fixedOdds) product = MultiplyOdds(product, o);
         out.rows.append(row);
         products.push_back(product);

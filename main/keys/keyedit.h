@@ -22,6 +22,9 @@ struct KeyLines {
 // Min-Max trimming: the lines whose odds text, read as a leading number (the
 // product as shown, with two decimals), lies from lower to upper, both
 // included, in their order. Lower above upper is the caller's to refuse.
+// Each odds text out of bounds takes the key row of its line along; key rows
+// past the last odds text stay, and an odds text past the last key row goes
+// alone.
 KeyLines TrimByOdds(const KeyLines& key, double lower, double upper);
 
 // A fixed pick as the fixed-pick table shows it.
@@ -40,7 +43,8 @@ inline QString AllRowsClashMessage() {
 
 // Appends the picks of the fixed picks, in their order, to every key row.
 // The odds product of an extended row starts from the value of the row's
-// odds text and is multiplied by the value of each fixed pick's odds text;
+// odds text (0 for a row past the last odds text) and is multiplied by the
+// value of each fixed pick's odds text;
 // its odds text is formatted "0.00" and padded to ten digits. A row that
 // then holds two picks of one ban group (the combination-ban check over all
 // its picks) is dropped; the others keep their order.

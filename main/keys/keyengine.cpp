@@ -231,7 +231,84 @@ private:
 }  // namespace
 
 
-QString FormatOdds(float product) { return FormatSingle(product, kOddsPattern); }
+namespace {
+
+// FormatOdds without the general formatter's text work, for 0 and the
+// products from 0.001 to below 9e18. The general formatter first rounds the
+// value to seven significant digits (correctly rounded, ties to even), then
+// that decimal form to two decimals, half away from zero. Here the seven
+// digits come from whole-number arithmetic on the value times a power of
+// ten, which a double holds exactly for every float in this range; below
+// 1e5 two decimals remain to be rounded from them, from 1e5 on they all
+// stand before the point or one after it. Returns the length written, or 0
+// outside the range.
+constexpr int kFormattedOddsSize = 24;
+int FormatOddsQuickly(float product, char16_t* out) {
+    if (product == 0.0f) {
+        std::copy_n(u"0.00", 4, out);
+        return 4;
+    }
+    if (!(product >= 1e-3f && product < 9e18f)) return 0;
+    const double x = product;
+    // The whole part as digits and a number of zeros after them, and the
+    // two decimals.
+    long long whole = 0;
+    int zeros = 0;
+    int decimals = 0;
+    if (x < 1e5) {
+        // scaled = x * 10^k with 10^6 <= scaled < 10^7, k from 2 to 9.
+        double scaled = x * 100.0;
+        long long dropped = 1;  // 10^(k - 2)
+        while (scaled < 1e6) {
+            scaled *= 10.0;
+            dropped *= 10;
+        }
+        const long long digits = std::llrint(scaled);  // ties to even, as the formatter rounds
+        long long hundredths = digits / dropped;
+        if (2 * (digits % dropped) >= dropped) ++hundredths;  // the first dropped digit is 5 or more
+        whole = hundredths / 100;
+        decimals = int(hundredths % 100);
+    } else if (x < 1e6) {
+        const long long tenths = std::llrint(x * 10.0);
+        whole = tenths / 10;
+        decimals = int(tenths % 10) * 10;
+    } else if (x < 1e7) {
+        whole = std::llrint(x);
+    } else {
+        // A whole number: keep its first seven digits, rounded ties to even.
+        const auto value = static_cast<long long>(x);
+        long long below = 1;
+        for (long long v = value; v >= 10'000'000; v /= 10) {
+            below *= 10;
+            ++zeros;
+        }
+        whole = value / below;
+        const long long rest = value % below;
+        if (2 * rest > below || (2 * rest == below && whole % 2 == 1)) ++whole;
+    }
+    char16_t reversed[20];
+    int n = 0;
+    do {
+        reversed[n++] = char16_t(u'0' + whole % 10);
+        whole /= 10;
+    } while (whole > 0);
+    int length = 0;
+    while (n > 0) out[length++] = reversed[--n];
+    for (int z = 0; z < zeros; ++z) out[length++] = u'0';
+    out[length++] = u'.';
+    out[length++] = char16_t(u'0' + decimals / 10);
+    out[length++] = char16_t(u'0' + decimals % 10);
+    return length;
+}
+
+}  // namespace
+
+QString FormatOdds(float product) {
+    char16_t text[kFormattedOddsSize];
+    if (const int length = FormatOddsQuickly(product, text))
+        return QString(reinterpret_cast<const QChar*>(text), length);
+    return FormatSingle(product, kOddsPattern);
+}
 
 bool BanHit(QStringView rowText, GroupCodeTable groupCodeById) {
     const int picks = PickCount(rowText);
@@ -254,6 +331,36 @@ QStringList BanCodes(QStringView rowText, GroupCodeTable groupCodeById) {
     for (int i = 0; i < PickCount(rowText); ++i)
         if (const QString* code = CodeOf(rowText.mid(qsizetype(i) * 8, 5), groupCodeById)) codes << *code;
     return codes;
+}
+
+std::vector<int> BanCodeNumbers(std::span<const QString> picks, GroupCodeTable groupCodeById) {
+    std::vector<int> numbers(picks.size(), 0);
+    QHash<QString, int> codeNumbers;
+    int next = 0;
+    for (std::size_t i = 0; i < picks.size(); ++i) {
+        const QString* code = CodeOf(QStringView(picks[i]).left(5), groupCodeById);
+        if (!code) {
+            numbers[i] = next++;
+            continue;
+        }
+        auto it = codeNumbers.constFind(*code);
+        if (it == codeNumbers.cend()) it = codeNumbers.insert(*code, next++);
+        numbers[i] = *it;
+    }
+    return numbers;
+}
+
+bool AnySame(std::span<const int> numbers) {
+    constexpr std::size_t kPairwiseUpTo = 24;
+    if (numbers.size() <= kPairwiseUpTo) {
+        for (std::size_t i = 1; i < numbers.size(); ++i)
+            for (std::size_t j = 0; j < i; ++j)
+                if (numbers[i] == numbers[j]) return true;
+        return false;
+    }
+    std::vector<int> sorted(numbers.begin(), numbers.end());
+    std::sort(sorted.begin(), sorted.end());
+    return std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end();
 }
 
 int GroupNumber(QStringView groupText) {
@@ -314,18 +421,7 @@ KeyRows EnumerateKey(std::span<const MarkedOdds> marked, int type, GroupCodeTabl
         test = NextPick::Test::RowText;
     } else if (full) {
         test = NextPick::Test::AllPicks;
-        QHash<QString, int> codeIds;
-        int ids = 0;
-        for (int i = 0; i < n; ++i) {
-            const QString* code = CodeOf(QStringView(picks[i]).left(5), groupCodeById);
-            if (!code) {
-                key[i] = ids++;
-                continue;
-            }
-            auto it = codeIds.constFind(*code);
-            if (it == codeIds.cend()) it = codeIds.insert(*code, ids++);
-            key[i] = *it;
-        }
+        key = BanCodeNumbers(picks, groupCodeById);
     } else {
         for (int i = 0; i < n; ++i) key[i] = GroupNumber(marked[i].groupText);
     }
@@ -372,7 +468,7 @@ constexpr char16_t kFirstKept = u'-';
 constexpr char16_t kLastKept = u'9';
 
 // A text of n blanks followed by the text.
-QString Blanks(int n, const QString& text) {
+QString Blanks(int n, QStringView text) {
     QString out(n + text.size(), Qt::Uninitialized);
     QChar* d = out.data();
     std::fill_n(d, n, QChar(u' '));
@@ -457,29 +553,36 @@ int FontPadder::target(int n) const {
     return width(QString(n, u'6'));
 }
 
-QString FontPadder::operator()(const QString& text, int n) const {
-    const int goal = target(n);
-    if (additive_) {
-        long long sum = 0;
-        bool kept = true;
-        for (const QChar c : text) {
-            if (c == u' ') {
-                sum += blankAdvance_;
-            } else if (c >= kFirstKept && c <= kLastKept && c != u'/') {
-                sum += advances_[std::size_t(c.unicode() - kFirstKept)];
-            } else {
-                kept = false;
-                break;
-            }
-        }
-        if (kept) {
-            // The fewest blanks k with Pixels(sum + k * blank) >= goal.
-            const long long missing = 64LL * goal - 32 - sum;
-            if (missing <= 0) return text;
-            return Blanks(int((missing + blankAdvance_ - 1) / blankAdvance_), text);
+int FontPadder::blanksByAdvances(QStringView text, int goal) const {
+    if (!additive_) return -1;
+    long long sum = 0;
+    for (const QChar c : text) {
+        if (c == u' ') {
+            sum += blankAdvance_;
+        } else if (c >= kFirstKept && c <= kLastKept && c != u'/') {
+            sum += advances_[std::size_t(c.unicode() - kFirstKept)];
+        } else {
+            return -1;
         }
     }
+    // The fewest blanks k with Pixels(sum + k * blank) >= goal.
+    const long long missing = 64LL * goal - 32 - sum;
+    if (missing <= 0) return 0;
+    return int((missing + blankAdvance_ - 1) / blankAdvance_);
+}
+
+QString FontPadder::operator()(const QString& text, int n) const {
+    const int goal = target(n);
+    const int blanks = blanksByAdvances(text, goal);
+    if (blanks == 0) return text;
+    if (blanks > 0) return Blanks(blanks, text);
     return stepToWidth(text, goal);
+}
+
+QString FontPadder::padded(QStringView text, int n) const {
+    const int blanks = blanksByAdvances(text, target(n));
+    if (blanks >= 0) return Blanks(blanks, text);
+    return (*this)(text.toString(), n);
 }
 
 QString FontPadder::stepToWidth(const QString& text, int goal) const {
@@ -507,7 +610,15 @@ QString PadToWidth(const QString& text, int n, const QFont& font) { return FontP
 QStringList OddsTexts(std::span<const float> products, const FontPadder& padder) {
     QStringList texts;
     texts.reserve(qsizetype(products.size()));
-    for (const float p : products) texts.append(padder(FormatOdds(p), kOddsTextDigits));
+    char16_t text[kFormattedOddsSize];
+    for (const float p : products) {
+        // Formatted and padded straight into the one text it becomes.
+        if (const int length = FormatOddsQuickly(p, text)) {
+            texts.append(padder.padded(QStringView(text, length), kOddsTextDigits));
+        } else {
+            texts.append(padder(FormatSingle(p, kOddsPattern), kOddsTextDigits));
+        }
+    }
     return texts;
 }
 

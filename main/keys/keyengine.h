@@ -88,6 +88,15 @@ bool BanHit(QStringView rowText, GroupCodeTable groupCodeById);
 // up; a pick whose id has no code adds none.
 QStringList BanCodes(QStringView rowText, GroupCodeTable groupCodeById);
 
+// For picks of eight characters each: one number per pick standing for the
+// ban-group code of its event id, so that a row of such picks is a BanHit
+// exactly when two of its picks have equal numbers (a pick whose id has no
+// code gets a number of its own and clashes with nothing).
+std::vector<int> BanCodeNumbers(std::span<const QString> picks, GroupCodeTable groupCodeById);
+
+// Whether two of these numbers are equal.
+bool AnySame(std::span<const int> numbers);
+
 // The ban group of the neighbour check (GroupIds): the group text read as a
 // whole number. A text that is not a number, or one outside the 16-bit range,
 // gives 0. Blanks at both ends are ignored, a sign is allowed, a fraction
@@ -149,6 +158,8 @@ class FontPadder {
 public:
     explicit FontPadder(const QFont& font);
     QString operator()(const QString& text, int n) const;
+    // The same padding, always made as a text of its own.
+    QString padded(QStringView text, int n) const;
     // The width of a text in the font, as the window measures it.
     int width(const QString& text) const { return metrics_.horizontalAdvance(text); }
     // Whether texts of number characters are measured by their advances.
@@ -156,6 +167,9 @@ public:
 
 private:
     int target(int n) const;
+    // The blanks the text needs when its width is the sum of its characters'
+    // advances; -1 when it is not.
+    int blanksByAdvances(QStringView text, int goal) const;
     QString stepToWidth(const QString& text, int goal) const;
     QFontMetrics metrics_;
     int blankWidth_;

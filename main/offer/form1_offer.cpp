@@ -45,11 +45,20 @@ void Form1::connectOfferSide() {
     connect(Command33, &QPushButton::clicked, this, &Form1::Command33_Click);
     connect(Command9, &QPushButton::clicked, this, &Form1::Command9_Click);
     // The marking mode switches whenever the selected button changes, by a
-    // click or from the program.
-    for (size_t i = 0; i < Option1.size(); ++i)
-        connect(Option1[i], &QRadioButton::toggled, this, [this, i](bool checked) {
+    // click or from the program, and also on a click on the button that is
+    // selected already, which changes no selection.
+    for (size_t i = 0; i < Option1.size(); ++i) {
+        QRadioButton* option = Option1[i];
+        connect(option, &QRadioButton::toggled, this, [this, i](bool checked) {
             if (checked) Option1_Click(int(i));
         });
+        connect(option, &QRadioButton::pressed, this,
+                [this, option] { markingModeWasSelected_ = option->isChecked(); });
+        connect(option, &QRadioButton::clicked, this, [this, i] {
+            if (markingModeWasSelected_) Option1_Click(int(i));
+            markingModeWasSelected_ = false;
+        });
+    }
 }
 
 void Form1::selectGroupOption(int caption) {

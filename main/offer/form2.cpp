@@ -4,6 +4,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextDocument>
 
 #include "common/numfmt.h"
 #include "main/form1.h"
@@ -43,8 +44,24 @@ void Form2::Form_Load() {
     Text1->setPlainText(vplat::WithLf(offer::EditorText(main_->List5->Items())));
 }
 
+namespace {
+// The text of the text box with each of its line breaks as LF and every
+// other character as it stands: a no-break space stays one (the box's plain
+// text would give a blank in its place).
+QString TextOf(const QPlainTextEdit* box) {
+    constexpr char16_t kFrameStart = 0xFDD0;
+    constexpr char16_t kFrameEnd = 0xFDD1;
+    QString text = box->document()->toRawText();
+    for (QChar& c : text) {
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c == kFrameStart || c == kFrameEnd)
+            c = u'\n';
+    }
+    return text;
+}
+}  // namespace
+
 void Form2::Command1_Click() {
-    const QString text = vplat::WithCrLf(Text1->toPlainText());
+    const QString text = vplat::WithCrLf(TextOf(Text1));
     const QStringList rows = offer::EditorRows(text);
     main_->List5->ReplaceItems(rows);
     if (rows.isEmpty()) {

@@ -4,6 +4,7 @@
 
 #include "common/leadnum.h"
 #include "common/textfile.h"
+#include "main/offer/offerimport.h"
 
 namespace offer {
 
@@ -34,7 +35,7 @@ std::optional<int> GroupOptionOfLastRow(QStringView row) {
 QString EditorText(const QStringList& rows) {
     QString text;
     for (const QString& row : rows) {
-        const QString t = row.trimmed();
+        const QString t = TrimBlanks(row);
         if (t.isEmpty() || t.startsWith(QStringLiteral("Ügyfél")) || t.startsWith(QStringLiteral("SORSZÁM")) ||
             t.startsWith(QStringLiteral("Minimális")))
             continue;
@@ -47,7 +48,7 @@ QStringList EditorRows(QStringView text) {
     QStringList rows;
     QString line;
     auto take = [&] {
-        const QString t = line.trimmed();
+        const QString t = TrimBlanks(line);
         if (!t.isEmpty()) rows << t;
         line.clear();
     };

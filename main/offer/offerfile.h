@@ -32,14 +32,16 @@ QStringList OfferFileRows(QByteArrayView bytes);
 // when no option has that index (below 0, 20 or more).
 std::optional<int> GroupOptionOfLastRow(QStringView row);
 
-// The editor's text of an offer list: each row trimmed, followed by CR LF;
-// empty rows and rows that begin with "Ügyfél", "SORSZÁM" or "Minimális" are
-// left out.
+// The editor's text of an offer list: each row without the blanks at its
+// ends, followed by CR LF; empty rows and rows that begin with "Ügyfél",
+// "SORSZÁM" or "Minimális" are left out. Only blanks are trimmed: a no-break
+// space or a tab at an end stays.
 QString EditorText(const QStringList& rows);
 
 // The offer rows of an editor text: a tab is a blank, an LF is ignored, a CR
-// ends a line; each line trimmed, empty ones left out; a last line without
-// a line end is taken too.
+// ends a line; each line without the blanks at its ends, empty ones left
+// out; a last line without a line end is taken too. Every other character
+// stays as it is.
 QStringList EditorRows(QStringView text);
 
 }  // namespace offer

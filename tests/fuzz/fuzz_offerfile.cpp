@@ -15,6 +15,7 @@
 
 #include "common/textfile.h"
 #include "main/offer/offerfile.h"
+#include "main/offer/offerimport.h"
 #include "platform/system.h"
 #include "tests/fuzz/fuzz_support.h"
 
@@ -80,25 +81,30 @@ bool IsHeaderRow(const QString& trimmed) {
            trimmed.startsWith(QStringLiteral("Minimális"));
 }
 
-// The editor's rows: never empty, trimmed, without tab or line end.
+// The editor's rows: never empty, without blanks at the ends, without tab or
+// line end.
 void CheckEditorRows(const QStringList& rows, const QString& from) {
     for (const QString& row : rows) {
-        FUZZ_CHECK(!row.isEmpty() && row == row.trimmed(), Shown(row) + QStringLiteral(" from ") + Shown(from));
+        FUZZ_CHECK(!row.isEmpty() && row == offer::TrimBlanks(row),
+                   Shown(row) + QStringLiteral(" from ") + Shown(from));
         FUZZ_CHECK(!row.contains(u'\t') && !HasLineEnd(row), Shown(row) + QStringLiteral(" from ") + Shown(from));
     }
 }
 
 // The editor opened on a list and closed with "Kész" unedited: its text goes
 // through the text box (LF) and back (CR LF); the list keeps each row that is
-// not empty and not a header row, trimmed, tabs as blanks.
+// not empty and not a header row once its blanks at the ends are gone, with
+// tabs as blanks and then without blanks at the ends; every other character
+// (a no-break space too) stays.
 void CheckEditorRoundTrip(const QStringList& list) {
     QStringList expected;
     bool lineEnds = false;
     for (const QString& row : list) {
         lineEnds = lineEnds || HasLineEnd(row);
-        const QString t = row.trimmed();
+        const QString t = offer::TrimBlanks(row);
         if (t.isEmpty() || IsHeaderRow(t)) continue;
-        expected << QString(t).replace(u'\t', u' ');
+        const QString r = offer::TrimBlanks(QString(t).replace(u'\t', u' '));
+        if (!r.isEmpty()) expected << r;
     }
     const QString text = offer::EditorText(list);
     const QStringList rows = offer::EditorRows(vplat::WithCrLf(vplat::WithLf(text)));

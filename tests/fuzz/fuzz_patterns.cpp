@@ -49,11 +49,11 @@
 namespace {
 
 using fuzz::Shown;
-using Patterns = std::vector<std::vector<int>>;
+using keys::Patterns;
 
 constexpr int kMostMarks = 120;
 
-QString Shown(const std::vector<int>& pattern) {
+QString Shown(std::span<const int> pattern) {
     QStringList out;
     for (const int i : pattern) out << QString::number(i);
     return QLatin1Char('[') + out.join(QStringLiteral(", ")) + QLatin1Char(']');
@@ -138,7 +138,7 @@ Patterns PatternsOfItems(const QString& text) {
             if (IsDigit(field[0]) && IsDigit(field[1]) && IsDigit(field[2]))
                 FUZZ_CHECK(p[j] == field.toInt(), Shown(item) + QStringLiteral(" gives ") + Shown(p));
         }
-        if (!p.empty()) patterns.push_back(p);
+        if (!p.empty()) patterns.add(p);
     }
     return patterns;
 }
@@ -228,7 +228,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // The file without its patterns that name no mark.
         Patterns inside;
         for (const auto& p : patterns)
-            if (std::all_of(p.begin(), p.end(), [&](int i) { return i >= 1 && i <= marked; })) inside.push_back(p);
+            if (std::all_of(p.begin(), p.end(), [&](int i) { return i >= 1 && i <= marked; })) inside.add(p);
         FUZZ_CHECK(!keys::IndexOutside(inside, marked), QStringLiteral("an index outside is left"));
         CheckKey(inside, m, table, keys::SubstituteKey(inside, m.odds, table, padder), padder);
     }

@@ -169,6 +169,9 @@ def offerfile_seeds():
                                             data=utf8("12345 H a\r1,50*01\n\r\n23456 V b 2,00*02\r")))
     write(t, "utf8_outside_code_page", offerfile_seed(utf8_rows=True, data=utf8("€ ✓ 😀 ﬁ\u00a0x*05\r\n\u2028y*06")))
     write(t, "undefined_bytes", offerfile_seed(data=bytes(range(0x80, 0x100)) + b"\r\n" + bytes(range(0, 0x20))))
+    nbsp = ["12345 H Alfa\u00a0Beta  1,85*01", "23456 H Gamma  2,00*02\u00a0", "\u00a0 34567 D x 3,10*03 \u00a0 ",
+            "\t45678 V y 1,20*04\t"]
+    write(t, "no_break_spaces", offerfile_seed(data=cp1250(CRLF.join(nbsp) + CRLF)))
     write(t, "empty", offerfile_seed())
 
 

@@ -16,7 +16,7 @@ using keys::MarkedOdds;
 
 namespace {
 
-using Patterns = std::vector<std::vector<int>>;
+using keys::Patterns;
 
 std::string Std(const QString& text) { return '"' + text.toStdString() + '"'; }
 

@@ -29,6 +29,7 @@
 #include "common/textfile.h"
 #include "main/form1.h"
 #include "main/keys/factorykeys.h"
+#include "main/keys/form3.h"
 #include "main/keys/gyari.h"
 #include "main/keys/keyengine.h"
 #include "platform/fonts.h"
@@ -593,6 +594,47 @@ TEST_F(GyariWindow, ClosingByTheCloseBoxDropsTheChanges) {
     EXPECT_EQ(shown().size(), 3u);  // the three questions
 }
 
+TEST_F(GyariWindow, EscKeepsTheWindowOpenSoAnAdditionIsNotLost) {
+    const QByteArray original = "01_05_03 x\r\n";
+    struct Case {
+        const char* what;
+        std::function<void(gyari&)> leave;
+        QByteArray index;
+    };
+    const std::vector<Case> cases = {
+        {"Kilép writes the index back", [](gyari& g) { g.Command4->click(); },
+         "01_05_03 x\r\n02_05_01 uj\r\n"},
+        {"the close box drops the addition", [](gyari& g) { EXPECT_TRUE(g.close()); }, original},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBytes(indexPath(), original);
+        vplat::MsgBoxScript::clear();
+        bool openAfterEsc = false, closed = false;
+        openLibrary([&](gyari& g) {
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+            g.Text1->setFocus();
+            QTest::keyClicks(g.Text1, QStringLiteral("02_05_01 uj"));
+            g.Command2->click();
+            ASSERT_EQ(g.List1->ListCount(), 2);
+            // Esc in the text box and in the list: the window stays.
+            QTest::keyClick(g.Text1, Qt::Key_Escape);
+            QTest::keyClick(g.List1, Qt::Key_Escape);
+            QTest::keyClick(&g, Qt::Key_Escape);
+            QCoreApplication::processEvents();
+            openAfterEsc = g.isVisible() && g.DescIndexModified;
+            c.leave(g);
+            closed = !g.isVisible();
+        });
+        EXPECT_TRUE(openAfterEsc);
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(bytesOf(indexPath()), c.index);
+        ASSERT_EQ(shown().size(), 1u);  // the question before the addition
+        EXPECT_EQ(shown()[0].text, kAddQuestion);
+        EXPECT_IDLE(c.what);
+    }
+}
+
 TEST_F(GyariWindow, IndexThatCouldNotBeReadIsNeverWrittenOver) {
     // The index is a folder: it exists but cannot be read, so the window
     // starts empty and may not put its own list in place of it.
@@ -1084,6 +1126,67 @@ TEST_F(GyariSubstitution, LeavingWithoutAChoiceKeepsTheKeyAndRefreshesItsSnapsho
     }
 }
 
+TEST_F(GyariSubstitution, RestoreAfterTrimmingAndALibraryVisitBringsBackTheTrimmedOddsOnly) {
+    // A trimming, then the library window left without a choice: the odds
+    // snapshot takes the trimmed odds list, the key snapshot keeps the rows
+    // as built, so the two snapshots differ in length.
+    writeIndex({QStringLiteral("01_05_01_abc")});
+    offer();
+    form.Command13->click();  // type 2 over five marks of five groups: ten rows
+    const QStringList built = form.List1->Items();
+    const QStringList builtOdds = form.List3->Items();
+    ASSERT_EQ(built.size(), 10);
+    std::vector<double> values;
+    for (const QString& t : builtOdds) values.push_back(Val(t));
+    std::sort(values.begin(), values.end());
+    const double lower = values[3], upper = values[7];
+    QStringList keptOdds;
+    for (const QString& t : builtOdds)
+        if (Val(t) >= lower && Val(t) <= upper) keptOdds << t;
+    ASSERT_GE(keptOdds.size(), 5);
+    ASSERT_LT(keptOdds.size(), 10);
+    form.Text1->setText(QString::number(lower, 'f', 2));
+    form.Text2->setText(QString::number(upper, 'f', 2));
+    form.Command32->click();
+    ASSERT_EQ(form.List3->Items(), keptOdds);
+
+    EXPECT_TRUE(openWindow([](gyari& g) { g.Command4->click(); }));
+    EXPECT_EQ(form.List13->Items(), built);
+    EXPECT_EQ(form.List10->Items(), keptOdds);
+
+    // The restore brings back every key row, and only the snapshot's odds
+    // texts: the odds list and the sorted odds list hold no line more.
+    form.Command36->click();
+    EXPECT_EQ(form.List1->Items(), built);
+    EXPECT_EQ(form.List3->Items(), keptOdds);
+    QStringList sorted = keptOdds;
+    std::stable_sort(sorted.begin(), sorted.end(), vplat::ListBox::SortsBefore);
+    EXPECT_EQ(form.List6->Items(), sorted);
+    EXPECT_EQ(form.Label10->text(), QStringLiteral("10"));
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(form.List3->isRowHidden(i), i >= keptOdds.size()) << i;
+
+    // The statistics count the odds list's lines: all in the first interval
+    // of width 100, no empty text among them.
+    form.Command37->click();
+    Form3* stats = form.statistics();
+    ASSERT_NE(stats, nullptr);
+    stats->Command1->click();
+    EXPECT_EQ(stats->List1->Items(),
+              (QStringList{QStringLiteral("    0 -  100    %1").arg(keptOdds.size()), QString(),
+                           QStringLiteral("   %1").arg(keptOdds.size())}));
+    stats->Command2->click();
+
+    // Trimming again visits the odds lines only: the key rows past them stay.
+    form.Text1->setText(QString::number(upper, 'f', 2));
+    form.Command32->click();
+    QStringList rowsLeft;
+    for (qsizetype i = 0; i < built.size(); ++i)
+        if (i >= keptOdds.size() || Val(keptOdds[i]) >= upper) rowsLeft << built[i];
+    EXPECT_EQ(form.List1->Items(), rowsLeft);
+    for (const QString& t : form.List3->Items()) EXPECT_GE(Val(t), upper);
+    EXPECT_TRUE(shown().empty());
+}
+
 TEST_F(GyariSubstitution, SubstitutionWritesBackTheChangedIndex) {
     const QByteArray original = "02_02_02 b\r\n01_05_01_abc\r\n";
     writeBytes(indexPath(), original);
@@ -1144,7 +1247,7 @@ TEST_F(GyariSubstitution, ShippedLibraryGivesAKeyForEveryDescription) {
         ASSERT_FALSE(name.isEmpty());
         std::optional<ItemReader> items = ItemReader::open(libraryFile(name));
         ASSERT_TRUE(items.has_value());
-        const std::vector<std::vector<int>> patterns = keys::ReadPatterns(std::move(*items));
+        const keys::Patterns patterns = keys::ReadPatterns(std::move(*items));
         ASSERT_FALSE(patterns.empty());
         for (const auto& p : patterns) {
             EXPECT_EQ(std::set<int>(p.begin(), p.end()).size(), p.size());

@@ -58,6 +58,27 @@ TEST(MinMaxTrim, ComparesTheOddsAsShown) {
     EXPECT_EQ(keys::TrimByOdds(keys::TrimByOdds(wide, 2, 10), 3, 10).rows, keys::TrimByOdds(wide, 3, 10).rows);
 }
 
+TEST(MinMaxTrim, KeyRowsAndOddsTextsOfUnequalCounts) {
+    // As after a restore from snapshots of unequal length: the trimming
+    // visits the odds texts; each one out of bounds takes the key row of its
+    // line, if there is one, along.
+    struct Case {
+        const char* what;
+        QStringList rows, odds;
+        QStringList keptRows, keptOdds;
+    } cases[] = {
+        {"key rows past the odds texts stay", {"a", "b", "c", "d"}, {"  1.00", "  3.00"}, {"b", "c", "d"}, {"  3.00"}},
+        {"odds texts past the key rows go alone", {"a"}, {"  3.00", "  1.00", "  4.00"}, {"a"}, {"  3.00", "  4.00"}},
+        {"no odds texts", {"a", "b"}, {}, {"a", "b"}, {}},
+        {"no key rows", {}, {"  1.00", "  3.00"}, {}, {"  3.00"}},
+    };
+    for (const Case& c : cases) {
+        const KeyLines kept = keys::TrimByOdds({c.rows, c.odds}, 2, 5);
+        EXPECT_EQ(kept.rows, c.keptRows) << c.what;
+        EXPECT_EQ(kept.odds, c.keptOdds) << c.what;
+    }
+}
+
 class FixedPicks : public ::testing::Test {
 protected:
     std::vector<QString> codes = std::vector<QString>(100000);
@@ -82,6 +103,20 @@ TEST_F(FixedPicks, AppendsEveryFixedPickInOrderAndMultipliesTheShownOdds) {
     // 2.35 as shown, not the unformatted product; a text that is no number counts 0.
     EXPECT_EQ(Trimmed(out.odds), (QStringList{"7.05", "9.00", "0.00"}));
     for (const QString& t : out.odds) EXPECT_EQ(t, padder(t.trimmed(), 10));
+}
+
+TEST_F(FixedPicks, KeyRowsPastTheOddsTextsStartFromZero) {
+    // Every key row is extended; one without an odds text of its own (the
+    // odds list is shorter) has the product 0. Odds texts past the key rows
+    // are not read.
+    const std::vector<FixedPick> fixed = {{"20001", "H", "2.00"}};
+    const KeyLines shorter = keys::AppendFixedPicks({{"10001 H*", "10002 H*"}, {"  1.50"}}, fixed, codes, padder);
+    EXPECT_EQ(shorter.rows, (QStringList{"10001 H*20001 H*", "10002 H*20001 H*"}));
+    EXPECT_EQ(Trimmed(shorter.odds), (QStringList{"3.00", "0.00"}));
+    const KeyLines longer =
+        keys::AppendFixedPicks({{"10001 H*"}, {"  1.50", "  2.50", "  3.50"}}, fixed, codes, padder);
+    EXPECT_EQ(longer.rows, QStringList{"10001 H*20001 H*"});
+    EXPECT_EQ(Trimmed(longer.odds), QStringList{"3.00"});
 }
 
 TEST_F(FixedPicks, RowsThatClashAreDroppedAndTheRestKeepTheirOrder) {

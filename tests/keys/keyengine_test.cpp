@@ -4,9 +4,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <random>
 
+#include "common/numfmt.h"
 #include "keytestoffer.h"
 #include "platform/fonts.h"
 #include "tests/support/timing.h"
@@ -490,6 +494,40 @@ TEST(OddsTexts, ShowTheProductWithTwoDecimals) {
         const KeyRows key = offer.key(int(c.odds.size()));
         ASSERT_FALSE(key.rows.isEmpty());
         EXPECT_EQ(keys::FormatOdds(key.products.front()), QString::fromUtf16(c.text));
+    }
+}
+
+// The odds text of every kind of product is the general number formatter's
+// "0.00": random floats of every size, the bounds of the ranges the odds
+// texts are made in directly, ties on the seventh digit, and values that
+// carry into another digit.
+TEST(OddsTexts, AreTheGeneralFormattersText) {
+    std::vector<float> products = {0.0f, -0.0f, 1e-3f, std::nextafter(1e-3f, 0.0f), 5e-3f, 0.005f, 0.015f,
+                                   0.125f, 1.0f, 1.0078125f, 2.675f, 9.995f, 9.9999995f, 99999.99f, 99999.995f,
+                                   std::nextafter(1e5f, 0.0f), 1e5f, 123456.75f, 999999.94f, 1e6f, 1e6f + 0.5f,
+                                   9999999.0f, 1e7f, 16777217.0f, 123456789.0f, 1234567.5f, 8.5e18f,
+                                   std::nextafter(9e18f, 0.0f), 9e18f, 3.4e38f, -1.5f, -0.001f, 1e-30f,
+                                   std::numeric_limits<float>::denorm_min(),
+                                   std::numeric_limits<float>::infinity(),
+                                   -std::numeric_limits<float>::infinity(),
+                                   std::numeric_limits<float>::quiet_NaN()};
+    // Values p / 128: their seventh digit is often a tie.
+    for (int p = 1; p < 128 * 200; p += 7) products.push_back(float(p) / 128.0f);
+    std::mt19937 random(7);
+    for (int i = 0; i < 200000; ++i) {
+        uint32_t bits = random();
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        products.push_back(f);
+        products.push_back(std::uniform_real_distribution<float>(0.0f, 1e6f)(random));
+    }
+    const keys::FontPadder padder(vplat::WindowFont());
+    const QStringList texts = keys::OddsTexts(products, padder);
+    ASSERT_EQ(texts.size(), qsizetype(products.size()));
+    for (std::size_t i = 0; i < products.size(); ++i) {
+        const QString expected = FormatSingle(products[i], u"0.00");
+        ASSERT_EQ(keys::FormatOdds(products[i]), expected) << products[i];
+        ASSERT_EQ(texts[qsizetype(i)], padder(expected, keys::kOddsTextDigits)) << products[i];
     }
 }
 

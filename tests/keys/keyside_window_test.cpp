@@ -661,11 +661,12 @@ TEST_F(KeySideWindow, RestoreAfterConvertBringsBackTheOddsTexts) {
     EXPECT_EQ(form.List3->Items(), odds);
 }
 
-TEST_F(KeySideWindow, RestorePairsSnapshotLinesByIndex) {
-    // Snapshots of unequal length (as a key substitution window closed after
-    // a trimming leaves them): the key rows and odds texts still pair up.
+TEST_F(KeySideWindow, RestoreGivesEachListTheLinesOfItsSnapshot) {
+    // Snapshots of unequal length: the key rows come back from theirs, the
+    // odds list and the sorted odds list from the odds snapshot, line by
+    // line, each with just its snapshot's lines.
     const QStringList rows = {"10000 H*", "10001 H*", "10002 H*"};
-    const QStringList odds = padded({"1.10", "1.20", "1.30", "1.40"});
+    const QStringList odds = padded({"1.30", "1.10", "1.20", "1.40"});
     struct Case {
         int oddsLines;
     };
@@ -676,13 +677,13 @@ TEST_F(KeySideWindow, RestorePairsSnapshotLinesByIndex) {
         form.List10->ReplaceItems(odds.mid(0, c.oddsLines));
         form.Command36->click();
         EXPECT_EQ(form.List1->Items(), rows);
-        ASSERT_EQ(form.List3->ListCount(), form.List1->ListCount());
-        for (int i = 0; i < rows.size(); ++i)
-            EXPECT_EQ(form.List3->List(i), i < c.oddsLines ? odds[i] : QString()) << i;
+        EXPECT_EQ(form.List3->Items(), odds.mid(0, c.oddsLines));
+        EXPECT_EQ(form.List6->Items(), sortedCopy(odds.mid(0, c.oddsLines)));
+        EXPECT_EQ(form.Label10->text(), QStringLiteral("3"));
         // A removal from the odds list takes the key row of its line along.
         form.List3->RemoveItem(0);
         EXPECT_EQ(form.List1->Items(), rows.mid(1));
-        EXPECT_EQ(form.List3->ListCount(), 2);
+        EXPECT_EQ(form.List3->Items(), odds.mid(1, c.oddsLines - 1));
     }
 }
 

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTextDocument>
 #include <QThread>
 
 #include <csignal>
@@ -36,6 +37,8 @@
 #include "tests/support/mainwindowtest.h"
 
 using vplat::MsgBoxScript::shown;
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -265,6 +268,32 @@ TEST_F(Tools, KeszWritesTheEditedRowsBack) {
     EXPECT_FALSE(editor->isVisible());
     EXPECT_TRUE(goneAfterClose(watched));
     EXPECT_EQ(form.editor(), nullptr);
+    EXPECT_TRUE(shown().empty());
+}
+
+TEST_F(Tools, RowsWithNoBreakSpacesComeBackFromTheEditorUnchanged) {
+    const QStringList rows = {u"12345 H Alfa\u00A0Beta  1,85*01"_s, u"23456 H Gamma  2,00*02\u00A0"_s,
+                              u"\u00A034567 D Delta  3,10*03"_s};
+    setOffer(rows);
+    Form2* editor = openEditor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
+    // The text box holds the no-break spaces themselves.
+    const QString boxText = editor->Text1->document()->toRawText();
+    EXPECT_EQ(boxText.count(QChar::Nbsp), 3) << boxText.toStdString();
+    // The user types a row with a no-break space of its own at the end.
+    editor->Text1->moveCursor(QTextCursor::End);
+    QTest::keyClicks(editor->Text1, u"45678 V Epszilon\u00A0 1,20*04"_s);
+    editor->Command1->click();
+    EXPECT_EQ(offer(), rows + QStringList{u"45678 V Epszilon\u00A0 1,20*04"_s});
+    EXPECT_EQ(form.Label1->text(), "4");
+
+    // Saved, each no-break space is the byte 0xA0 of the offer file.
+    form.Command4->click();
+    EXPECT_EQ(bytesOf(fixedFile()), QByteArray("12345 H Alfa\xA0" "Beta  1,85*01\r\n"
+                                               "23456 H Gamma  2,00*02\xA0\r\n"
+                                               "\xA0" "34567 D Delta  3,10*03\r\n"
+                                               "45678 V Epszilon\xA0 1,20*04\r\n"));
     EXPECT_TRUE(shown().empty());
 }
 

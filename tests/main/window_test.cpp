@@ -111,10 +111,26 @@ TEST_F(MainWindow, KeyRowsAndOddsListAreOnePairOfLists) {
     form.List3->SetList(2, QStringLiteral("odds 3"));
     EXPECT_EQ(form.List1->List(2), QStringLiteral("key 3"));
 
-    // Odds texts for fewer rows leave the rest of the key rows without one;
+    // Odds texts for fewer rows: each list holds its own lines, the odds list
+    // shows no line past its last one, and the key rows past it stand alone;
     // emptying either list empties both.
     form.List1->ReplacePairs(rows("key", 4), rows("odds", 2));
-    EXPECT_EQ(form.List3->Items(), (QStringList{"odds 0", "odds 1", QString(), QString()}));
+    EXPECT_EQ(form.List1->Items(), rows("key", 4));
+    EXPECT_EQ(form.List3->Items(), rows("odds", 2));
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FALSE(form.List1->isRowHidden(i)) << i;
+        EXPECT_EQ(form.List3->isRowHidden(i), i >= 2) << i;
+    }
+    form.List1->RemoveItem(3);
+    EXPECT_EQ(form.List1->Items(), rows("key", 3));
+    EXPECT_EQ(form.List3->Items(), rows("odds", 2));
+    form.List3->RemoveItem(0);
+    EXPECT_EQ(form.List1->Items(), (QStringList{"key 1", "key 2"}));
+    EXPECT_EQ(form.List3->Items(), (QStringList{"odds 1"}));
+    EXPECT_TRUE(form.List3->isRowHidden(1));
+    // Lists of one length again show every line.
+    form.List1->ReplacePairs(rows("key", 2), rows("odds", 2));
+    EXPECT_FALSE(form.List3->isRowHidden(1));
     form.List3->Clear();
     EXPECT_EQ(form.List1->ListCount(), 0);
 

@@ -8,10 +8,15 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 
+#include <functional>
 #include <iostream>
+#include <vector>
 
+#include "common/leadnum.h"
 #include "main/form1.h"
 #include "platform/grid.h"
 #include "platform/listbox.h"
@@ -55,6 +60,14 @@ protected:
     }
     void selectGroup(int caption) { form.Option2[size_t(caption - 1)]->setChecked(true); }
     bool oddsPicture(int row) const { return form.Grid1->HasCellPicture(row, 3); }
+    // Where a click on an option button lands on it: the middle of its
+    // indicator and caption.
+    static QPoint ClickPoint(QRadioButton* b) {
+        QStyleOptionButton option;
+        option.initFrom(b);
+        option.text = b->text();
+        return b->style()->subElementRect(QStyle::SE_RadioButtonClickRect, &option, b).center();
+    }
 
     void expectOneMessage(const QString& text, vplat::MsgIcon icon,
                           vplat::MsgButtons buttons = vplat::MsgButtons::Ok) {
@@ -707,6 +720,69 @@ TEST_F(OfferWindow, SwitchingTheModeClearsEveryMark) {
     EXPECT_TRUE(form.Label9->text().isEmpty());
     EXPECT_EQ(form.Label2->text(), " 5");
     for (int r = 1; r <= 5; ++r) EXPECT_EQ(form.OddsMark[size_t(r)], 1);
+}
+
+TEST_F(OfferWindow, ClickOnTheSelectedModeButtonClearsEveryMark) {
+    struct Case {
+        const char* what;
+        int mode;                      // the button selected, and clicked again
+        std::function<void(QRadioButton*)> click;
+    };
+    const auto mouse = [](QRadioButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, ClickPoint(b)); };
+    const std::vector<Case> cases = {
+        {"odds mode, mouse", 0, mouse},
+        {"result mode, mouse", 1, mouse},
+        {"odds mode, space bar", 0,
+         [](QRadioButton* b) {
+             b->setFocus();
+             QTest::keyClick(b, Qt::Key_Space);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        convert(OfferRows(5));
+        QRadioButton* button = form.Option1[size_t(c.mode)];
+        button->click();
+        ASSERT_TRUE(button->isChecked());
+        form.Grid1->ClickCell(2, 3);
+        form.Grid1->ClickCell(4, 3);
+        ASSERT_EQ(c.mode == 0 ? form.MarkedCount : int(Val(form.Label9->text())), 2);
+        ASSERT_TRUE(oddsPicture(2));
+
+        int clicks = 0;
+        const auto counted = QObject::connect(button, &QRadioButton::clicked, [&] { ++clicks; });
+        c.click(button);
+        QCoreApplication::processEvents();
+        QObject::disconnect(counted);
+        EXPECT_EQ(clicks, 1);
+        EXPECT_TRUE(button->isChecked());
+        expectMarksCleared();
+        EXPECT_FALSE(oddsPicture(2));
+        EXPECT_FALSE(oddsPicture(4));
+        // The mode stays: the next click on an odds cell marks in it.
+        form.Grid1->ClickCell(3, 3);
+        EXPECT_EQ(c.mode == 0 ? form.OddsMark[3] : form.ResultMark[3], 1);
+        EXPECT_IDLE(c.what);
+    }
+}
+
+TEST_F(OfferWindow, PressOnTheSelectedModeButtonReleasedElsewhereChangesNothing) {
+    convert(OfferRows(5));
+    form.Grid1->ClickCell(2, 3);
+    QRadioButton* odds = form.Option1[0];
+    ASSERT_TRUE(odds->isChecked());
+    QTest::mousePress(odds, Qt::LeftButton, {}, ClickPoint(odds));
+    QTest::mouseMove(odds, QPoint(-50, -50));
+    QTest::mouseRelease(odds, Qt::LeftButton, {}, QPoint(-50, -50));
+    EXPECT_EQ(form.MarkedCount, 1);
+    EXPECT_TRUE(oddsPicture(2));
+    // A click on the other button switches the mode once, as before.
+    QRadioButton* result = form.Option1[1];
+    QTest::mouseClick(result, Qt::LeftButton, {}, ClickPoint(result));
+    EXPECT_TRUE(result->isChecked());
+    expectMarksCleared();
+    form.Grid1->ClickCell(3, 3);
+    EXPECT_EQ(form.Label9->text(), QStringLiteral("1"));
 }
 
 TEST_F(OfferWindow, ClearingKeepsTheModeAndTheTexts) {

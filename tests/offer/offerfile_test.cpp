@@ -10,6 +10,8 @@
 
 #include "main/offer/offerfile.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 TEST(OfferFileBytes, EachNonEmptyRowInCodePage1250WithCrLf) {
@@ -66,11 +68,20 @@ TEST(GroupOptionOfLastRow, TheNextGroupAfterTheLastRowsGroup) {
         EXPECT_EQ(offer::GroupOptionOfLastRow(c.row), c.option) << QString::fromUtf16(c.row).toStdString();
 }
 
+TEST(OfferFileBytes, NoBreakSpaceIsByteA0) {
+    const QStringList rows = {u"12345 H Alfa\u00A0Beta  1,85*01"_s, u"23456 H Gamma  2,00*02\u00A0"_s};
+    const QByteArray bytes = offer::OfferFileBytes(rows);
+    EXPECT_EQ(bytes, QByteArray("12345 H Alfa\xA0" "Beta  1,85*01\r\n23456 H Gamma  2,00*02\xA0\r\n"));
+    EXPECT_EQ(offer::OfferFileRows(bytes), rows);
+}
+
 TEST(EditorText, TrimmedRowsWithoutEmptyAndHeaderRows) {
     const QStringList rows = {"  12345 H Alfa 1,85*01  ", "", "   ", "Ügyfélszolgálat: 123", "  SORSZÁM Esemény",
                               "Minimális tét: 200 Ft", "\t23456 V Béta 2,40*02", "B", "sorszám", "Ügyfé"};
+    // Only blanks are trimmed: the tab stays (the editor's "Kész" makes it a
+    // blank and trims it then).
     EXPECT_EQ(offer::EditorText(rows),
-              QStringLiteral("12345 H Alfa 1,85*01\r\n23456 V Béta 2,40*02\r\nB\r\nsorszám\r\nÜgyfé\r\n"));
+              QStringLiteral("12345 H Alfa 1,85*01\r\n\t23456 V Béta 2,40*02\r\nB\r\nsorszám\r\nÜgyfé\r\n"));
     EXPECT_EQ(offer::EditorText({}), QString());
     EXPECT_EQ(offer::EditorText({"", "  "}), QString());
 }
@@ -92,14 +103,22 @@ TEST(EditorRows, LinesOfTheEditedText) {
         {"header rows kept", "SORSZÁM\r\nÜgyfél", {"SORSZÁM", "Ügyfél"}},
         {"nothing", "", {}},
         {"blanks only", "   ", {}},
+        // Only blanks are trimmed: no-break spaces and other white space stay.
+        {"no-break space inside", u"12345 H Alfa\u00A0Beta  1,85*01\r\n"_s, {u"12345 H Alfa\u00A0Beta  1,85*01"_s}},
+        {"no-break space at the end", u" 23456 H Gamma  2,00*02\u00A0 \r\n"_s, {u"23456 H Gamma  2,00*02\u00A0"_s}},
+        {"no-break space only", u"\u00A0\r\n"_s, {u"\u00A0"_s}},
+        {"other white space at the ends", u"\u2003a\u000B\r\n"_s, {u"\u2003a\u000B"_s}},
     };
     for (const Case& c : cases) EXPECT_EQ(offer::EditorRows(c.text), c.rows) << c.what;
 }
 
 TEST(EditorRows, EditorTextReadBackKeepsTheOfferRows) {
-    const QStringList rows = {" 12345 H Alfa 1,85*01", "B", "23456 V Béta 2,40*02 "};
+    const QStringList rows = {" 12345 H Alfa 1,85*01", "B", "23456 V Béta 2,40*02 ",
+                              u"12345 H Alfa\u00A0Beta  1,85*01"_s, u"23456 H Gamma  2,00*02\u00A0"_s,
+                              u"\u00A034567 D x 3,10*03"_s, "\t45678 V y 1,20*04\t"};
     EXPECT_EQ(offer::EditorRows(offer::EditorText(rows)),
-              (QStringList{"12345 H Alfa 1,85*01", "B", "23456 V Béta 2,40*02"}));
+              (QStringList{"12345 H Alfa 1,85*01", "B", "23456 V Béta 2,40*02", u"12345 H Alfa\u00A0Beta  1,85*01"_s,
+                           u"23456 H Gamma  2,00*02\u00A0"_s, u"\u00A034567 D x 3,10*03"_s, "45678 V y 1,20*04"}));
 }
 
 }  // namespace
