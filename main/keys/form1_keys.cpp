@@ -417,16 +417,22 @@ void Form1::Command6_Click() {
         showCritical(keys::NoEventMarkedMessage());
         return;
     }
+    bool chosen = false;
     {
         gyari window(*this);
         window.Form_Load();
         vplat::ShowModal(window);
+        chosen = window.KeyChosen;
     }
-    // Whatever happened in the window, the snapshot of the odds and the
-    // sorted odds follow the odds list as it now stands.
+    // Whatever happened in the window, the sorted odds follow the odds list
+    // as it now stands. The odds snapshot does too when a factory key was
+    // chosen; a window left without a choice leaves the key snapshot as it
+    // was, and so the odds snapshot as well: line i of each stays the same
+    // key row's, also after a trimming, so a restore gives every row its own
+    // odds text.
     const QStringList& odds = List3->Items();
     RowOdds = 0;
-    List10->ReplaceItems(odds);
+    if (chosen) List10->ReplaceItems(odds);
     List6->ReplaceItems(odds);
     if (!odds.isEmpty()) RowText = odds.last();
     Label3->setText(QString());

@@ -267,6 +267,7 @@ void gyari::Command3_Click() {
     const keys::KeyLines key = keys::SubstituteKey(patterns, marked, form1_.GroupCodeById, form1_.PadderOf(font()));
     form1_.List1->ReplacePairs(key.rows, key.odds);
     form1_.List13->ReplaceItems(key.rows);
+    KeyChosen = true;
     if (!key.rows.isEmpty()) form1_.RowText = key.rows.last();
     form1_.RowOdds = 0;
     if (!marked.empty()) {

@@ -46,6 +46,8 @@ public:
     QStringList DescCodes;
     // Descriptions were added or deleted since the window was loaded.
     bool DescIndexModified = false;
+    // A factory key took the place of the main window's key.
+    bool KeyChosen = false;
 
     // --- Event procedures ---
     void Form_Load();

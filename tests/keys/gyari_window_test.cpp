@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -168,8 +169,11 @@ protected:
     }
     // After the window has closed, whichever way: the odds snapshot and the
     // sorted odds follow the odds list, the evaluation is gone.
-    void expectRefreshedAfterClose() const {
-        EXPECT_EQ(form.List10->Items(), form.List3->Items());
+    // After the window closed: the sorted odds follow the odds list, the
+    // evaluation is gone. The odds snapshot follows the odds list after a
+    // factory key was chosen; without a choice it is `keptSnapshot`.
+    void expectRefreshedAfterClose(const std::optional<QStringList>& keptSnapshot = std::nullopt) const {
+        EXPECT_EQ(form.List10->Items(), keptSnapshot.value_or(form.List3->Items()));
         QStringList sorted = form.List3->Items();
         std::stable_sort(sorted.begin(), sorted.end(), vplat::ListBox::SortsBefore);
         EXPECT_EQ(form.List6->Items(), sorted);
@@ -1085,7 +1089,7 @@ TEST_F(GyariSubstitution, WithoutALibraryFolderADescriptionCanBeAddedButGivesNoK
     expectKeyUntouched(before);
 }
 
-TEST_F(GyariSubstitution, LeavingWithoutAChoiceKeepsTheKeyAndRefreshesItsSnapshots) {
+TEST_F(GyariSubstitution, LeavingWithoutAChoiceKeepsTheKeyAndItsSnapshots) {
     writeIndex({QStringLiteral("01_05_01_abc")});
     writeKeyFile(QStringLiteral("01_05_01_abc"), "001 002\r\n");
     offer();
@@ -1122,14 +1126,15 @@ TEST_F(GyariSubstitution, LeavingWithoutAChoiceKeepsTheKeyAndRefreshesItsSnapsho
         expectKeyUntouched(before);
         EXPECT_EQ(form.List1->ListCount(), 4);
         EXPECT_EQ(form.Label11->text(), before.label11);
-        expectRefreshedAfterClose();
+        // The odds snapshot stays the key snapshot's partner.
+        expectRefreshedAfterClose(QStringList{QStringLiteral("stale")});
     }
 }
 
-TEST_F(GyariSubstitution, RestoreAfterTrimmingAndALibraryVisitBringsBackTheTrimmedOddsOnly) {
-    // A trimming, then the library window left without a choice: the odds
-    // snapshot takes the trimmed odds list, the key snapshot keeps the rows
-    // as built, so the two snapshots differ in length.
+TEST_F(GyariSubstitution, RestoreAfterTrimmingAndALibraryVisitGivesEveryRowItsOwnOdds) {
+    // A trimming, then the library window left without a choice: the key
+    // stays as it was, and both snapshots with it, so the restore brings back
+    // every key row with its own odds text.
     writeIndex({QStringLiteral("01_05_01_abc")});
     offer();
     form.Command13->click();  // type 2 over five marks of five groups: ten rows
@@ -1150,40 +1155,46 @@ TEST_F(GyariSubstitution, RestoreAfterTrimmingAndALibraryVisitBringsBackTheTrimm
     form.Command32->click();
     ASSERT_EQ(form.List3->Items(), keptOdds);
 
-    EXPECT_TRUE(openWindow([](gyari& g) { g.Command4->click(); }));
-    EXPECT_EQ(form.List13->Items(), built);
-    EXPECT_EQ(form.List10->Items(), keptOdds);
+    for (const char* way : {"Kilép", "the close box"}) {
+        SCOPED_TRACE(way);
+        EXPECT_TRUE(openWindow([way](gyari& g) {
+            if (QByteArray(way) == "Kilép")
+                g.Command4->click();
+            else
+                g.close();
+        }));
+        EXPECT_EQ(form.List13->Items(), built);
+        EXPECT_EQ(form.List10->Items(), builtOdds);
+        // The sorted odds follow the trimmed odds list.
+        QStringList sortedKept = keptOdds;
+        std::stable_sort(sortedKept.begin(), sortedKept.end(), vplat::ListBox::SortsBefore);
+        EXPECT_EQ(form.List6->Items(), sortedKept);
+    }
 
-    // The restore brings back every key row, and only the snapshot's odds
-    // texts: the odds list and the sorted odds list hold no line more.
     form.Command36->click();
     EXPECT_EQ(form.List1->Items(), built);
-    EXPECT_EQ(form.List3->Items(), keptOdds);
-    QStringList sorted = keptOdds;
+    EXPECT_EQ(form.List3->Items(), builtOdds);
+    QStringList sorted = builtOdds;
     std::stable_sort(sorted.begin(), sorted.end(), vplat::ListBox::SortsBefore);
     EXPECT_EQ(form.List6->Items(), sorted);
     EXPECT_EQ(form.Label10->text(), QStringLiteral("10"));
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(form.List3->isRowHidden(i), i >= keptOdds.size()) << i;
 
-    // The statistics count the odds list's lines: all in the first interval
-    // of width 100, no empty text among them.
+    // The statistics count the ten odds texts of the restored key.
     form.Command37->click();
     Form3* stats = form.statistics();
     ASSERT_NE(stats, nullptr);
     stats->Command1->click();
     EXPECT_EQ(stats->List1->Items(),
-              (QStringList{QStringLiteral("    0 -  100    %1").arg(keptOdds.size()), QString(),
-                           QStringLiteral("   %1").arg(keptOdds.size())}));
+              (QStringList{QStringLiteral("    0 -  100    10"), QString(), QStringLiteral("   10")}));
     stats->Command2->click();
 
-    // Trimming again visits the odds lines only: the key rows past them stay.
-    form.Text1->setText(QString::number(upper, 'f', 2));
+    // Trimming the restored key keeps exactly the rows of the kept odds.
     form.Command32->click();
-    QStringList rowsLeft;
+    QStringList rowsKept;
     for (qsizetype i = 0; i < built.size(); ++i)
-        if (i >= keptOdds.size() || Val(keptOdds[i]) >= upper) rowsLeft << built[i];
-    EXPECT_EQ(form.List1->Items(), rowsLeft);
-    for (const QString& t : form.List3->Items()) EXPECT_GE(Val(t), upper);
+        if (Val(builtOdds[i]) >= lower && Val(builtOdds[i]) <= upper) rowsKept << built[i];
+    EXPECT_EQ(form.List1->Items(), rowsKept);
+    EXPECT_EQ(form.List3->Items(), keptOdds);
     EXPECT_TRUE(shown().empty());
 }
 
