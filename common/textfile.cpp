@@ -5,22 +5,112 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace {
 
 const char* const kCodePage = "windows-1250";
 
-// Reads a whole file's bytes; nullopt when it cannot be opened or read.
-std::optional<QByteArray> ReadBytes(const QString& path)
+// The character of each byte of the code page, taken once from the code
+// page's decoder, which maps every byte on its own to one character. `whole`
+// is false when the decoder did not give exactly one character for each
+// byte; the decoder itself is used then.
+struct ByteTable {
+    std::array<char16_t, 256> chars{};
+    bool whole = true;
+};
+
+const ByteTable& Cp1250Table()
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes;
+    static const ByteTable table = [] {
+        ByteTable t;
+        for (int b = 0; b < 256; ++b) {
+            QStringDecoder decoder(kCodePage);
+            const char byte = char(b);
+            const QString one = decoder(QByteArrayView(&byte, 1));
+            if (one.size() != 1) {
+                t.whole = false;
+                break;
+            }
+            t.chars[size_t(b)] = one.front().unicode();
+        }
+        return t;
+    }();
+    return table;
+}
+
+// Code page 1250 bytes as a text, one character per byte. The code page's
+// lower half is ASCII, which Latin-1 widening gives as it is; the bytes of
+// its upper half then get their characters from the table.
+QString DecodeCp1250(const char* bytes, qsizetype size, const ByteTable& table)
+{
+    QString text = QString::fromLatin1(bytes, size);
+    char16_t* const out = reinterpret_cast<char16_t*>(text.data());
+    constexpr qsizetype kBlock = 8;
+    qsizetype i = 0;
+    for (; i + kBlock <= size; i += kBlock) {
+        std::uint64_t block;
+        std::memcpy(&block, bytes + i, kBlock);
+        if ((block & 0x8080808080808080u) == 0)
+            continue;
+        for (qsizetype j = i; j < i + kBlock; ++j)
+            out[j] = table.chars[uchar(bytes[j])];
+    }
+    for (; i < size; ++i)
+        out[i] = table.chars[uchar(bytes[i])];
+    return text;
+}
+
+enum class Mark { None, Utf8, Utf16LE, Utf16BE };
+
+Mark MarkOf(QByteArrayView bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return Mark::Utf8;
+    if (bytes.startsWith("\xFF\xFE"))
+        return Mark::Utf16LE;
+    if (bytes.startsWith("\xFE\xFF"))
+        return Mark::Utf16BE;
+    return Mark::None;
+}
+
+// The lines of code page 1250 bytes, as SplitLines(FromCp1250(bytes)) gives
+// them, each line decoded straight from its bytes.
+QStringList Cp1250Lines(QByteArrayView bytes, const ByteTable& table)
+{
+    QStringList lines;
+    if (bytes.isEmpty())
+        return lines;
+    const char* p = bytes.data();
+    const char* const end = p + bytes.size();
+    auto next = [end](const char* from, char c) {
+        const void* found = std::memchr(from, c, size_t(end - from));
+        return found ? static_cast<const char*>(found) : end;
+    };
+    const char* cr = next(p, '\r');
+    const char* lf = next(p, '\n');
+    while (p < end) {
+        if (cr < p)
+            cr = next(p, '\r');
+        if (lf < p)
+            lf = next(p, '\n');
+        const char* const lineEnd = std::min(cr, lf);
+        lines.append(DecodeCp1250(p, lineEnd - p, table));
+        if (lineEnd == end)
+            break;
+        p = lineEnd + 1;
+        if (*lineEnd == '\r' && p < end && *p == '\n')
+            ++p;
+    }
+    return lines;
 }
 
 bool SaveBytes(const QString& path, const QByteArray& bytes, QString* error)
@@ -113,8 +203,71 @@ QByteArray ToCp1250(QStringView text)
 
 QString FromCp1250(QByteArrayView bytes)
 {
-    QStringDecoder decoder(kCodePage);
-    return decoder(bytes);
+    const ByteTable& table = Cp1250Table();
+    if (!table.whole) {
+        QStringDecoder decoder(kCodePage);
+        return decoder(bytes);
+    }
+    return DecodeCp1250(bytes.data(), bytes.size(), table);
+}
+
+QString DecodeText(QByteArrayView bytes)
+{
+    QStringDecoder::Encoding encoding = QStringDecoder::Utf8;
+    qsizetype markLength = 2;
+    switch (MarkOf(bytes)) {
+    case Mark::None:
+        return FromCp1250(bytes);
+    case Mark::Utf8:
+        encoding = QStringDecoder::Utf8;
+        markLength = 3;
+        break;
+    case Mark::Utf16LE:
+        encoding = QStringDecoder::Utf16LE;
+        break;
+    case Mark::Utf16BE:
+        encoding = QStringDecoder::Utf16BE;
+        break;
+    }
+    // Stateless: a sequence cut short at the end becomes U+FFFD instead of
+    // being dropped. A second mark right after the first is a character.
+    QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return decoder(bytes.sliced(markLength));
+}
+
+std::optional<QByteArray> ReadFileBytes(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (name.isEmpty())
+        return std::nullopt;
+    // Opened without waiting, so that a named pipe does not hold the program
+    // until someone writes into it; what it is is asked of the opened file
+    // itself, so it cannot be swapped for something else in between.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
+
+std::optional<QString> ReadText(const QString& path)
+{
+    const std::optional<QByteArray> bytes = ReadFileBytes(path);
+    if (!bytes)
+        return std::nullopt;
+    return DecodeText(*bytes);
 }
 
 QStringList SplitLines(QStringView text)
@@ -137,12 +290,20 @@ QStringList SplitLines(QStringView text)
     return lines;
 }
 
+QStringList TextLines(QByteArrayView bytes)
+{
+    const ByteTable& table = Cp1250Table();
+    if (MarkOf(bytes) != Mark::None || !table.whole)
+        return SplitLines(DecodeText(bytes));
+    return Cp1250Lines(bytes, table);
+}
+
 std::optional<QStringList> ReadLines(const QString& path)
 {
-    const std::optional<QByteArray> bytes = ReadBytes(path);
+    const std::optional<QByteArray> bytes = ReadFileBytes(path);
     if (!bytes)
         return std::nullopt;
-    return SplitLines(FromCp1250(*bytes));
+    return TextLines(*bytes);
 }
 
 bool WriteLines(const QString& path, const QStringList& lines, QString* error)
@@ -167,44 +328,54 @@ ItemReader::ItemReader(QString text)
 
 std::optional<ItemReader> ItemReader::open(const QString& path)
 {
-    const std::optional<QByteArray> bytes = ReadBytes(path);
-    if (!bytes)
+    std::optional<QString> text = ReadText(path);
+    if (!text)
         return std::nullopt;
-    return ItemReader(FromCp1250(*bytes));
+    return ItemReader(std::move(*text));
 }
 
 bool ItemReader::atEnd() const
 {
-    for (qsizetype i = m_pos; i < m_text.size(); ++i) {
-        const QChar c = m_text[i];
+    const QStringView text = m_text;
+    for (qsizetype i = m_pos; i < text.size(); ++i) {
+        const QChar c = text[i];
         if (!IsBlank(c) && c != u'\r' && c != u'\n')
             return false;
     }
     return true;
 }
 
-bool ItemReader::isLineEndAt(qsizetype i) const
+qsizetype ItemReader::delimiterFrom(qsizetype i) const
 {
-    return i < m_text.size() && (m_text[i] == u'\r' || m_text[i] == u'\n');
+    const QStringView text = m_text;
+    while (i < text.size()) {
+        const QChar c = text[i];
+        if (c == u',' || c == u'\r' || c == u'\n')
+            break;
+        ++i;
+    }
+    return i;
 }
 
 void ItemReader::skipBlanks()
 {
-    while (m_pos < m_text.size() && IsBlank(m_text[m_pos]))
+    const QStringView text = m_text;
+    while (m_pos < text.size() && IsBlank(text[m_pos]))
         ++m_pos;
 }
 
 void ItemReader::consumeDelimiter()
 {
-    if (m_pos >= m_text.size())
+    const QStringView text = m_text;
+    if (m_pos >= text.size())
         return;
-    if (m_text[m_pos] == u',') {
+    if (text[m_pos] == u',') {
         ++m_pos;
-    } else if (m_text[m_pos] == u'\r') {
+    } else if (text[m_pos] == u'\r') {
         ++m_pos;
-        if (m_pos < m_text.size() && m_text[m_pos] == u'\n')
+        if (m_pos < text.size() && text[m_pos] == u'\n')
             ++m_pos;
-    } else if (m_text[m_pos] == u'\n') {
+    } else if (text[m_pos] == u'\n') {
         ++m_pos;
     }
 }
@@ -212,25 +383,23 @@ void ItemReader::consumeDelimiter()
 QString ItemReader::next()
 {
     skipBlanks();
+    const QStringView text = m_text;
     QString item;
-    m_lastQuoted = m_pos < m_text.size() && m_text[m_pos] == u'"';
+    m_lastQuoted = m_pos < text.size() && text[m_pos] == u'"';
     if (m_lastQuoted) {
         const qsizetype start = m_pos + 1;
-        qsizetype close = m_text.indexOf(u'"', start);
+        qsizetype close = text.indexOf(u'"', start);
         if (close < 0)
-            close = m_text.size();
-        item = m_text.sliced(start, close - start);
-        m_pos = qMin(close + 1, m_text.size());
-        while (m_pos < m_text.size() && m_text[m_pos] != u',' && !isLineEndAt(m_pos))
-            ++m_pos;
+            close = text.size();
+        item = text.sliced(start, close - start).toString();
+        m_pos = delimiterFrom(qMin(close + 1, text.size()));
     } else {
         const qsizetype start = m_pos;
-        while (m_pos < m_text.size() && m_text[m_pos] != u',' && !isLineEndAt(m_pos))
-            ++m_pos;
+        m_pos = delimiterFrom(m_pos);
         qsizetype end = m_pos;
-        while (end > start && IsBlank(m_text[end - 1]))
+        while (end > start && IsBlank(text[end - 1]))
             --end;
-        item = m_text.sliced(start, end - start);
+        item = text.sliced(start, end - start).toString();
     }
     consumeDelimiter();
     return item;

@@ -10,6 +10,15 @@
 
 // Text files of the programs: Windows code page 1250 (Central European),
 // lines ending in CR LF.
+//
+// Every file the programs read goes through ReadFileBytes: only a plain file
+// (or a link to one) is read. A named pipe, a device, a folder or a socket
+// counts as a file that cannot be read, and reading never waits for a writer.
+//
+// A file read as text says its encoding by a byte-order mark at its start:
+// UTF-8 (EF BB BF), UTF-16 little endian (FF FE) or big endian (FE FF); the
+// mark itself is not part of the text. A file without a mark is code page
+// 1250. Files are always written in code page 1250.
 
 // Encodes a text in code page 1250, one byte for every character (a surrogate
 // pair is one character), so the columns of a row keep their places. A
@@ -23,14 +32,27 @@ QByteArray ToCp1250(QStringView text);
 // of the same number, which ToCp1250 writes back as the same bytes.
 QString FromCp1250(QByteArrayView bytes);
 
+// The text of a file's bytes: UTF-8 or UTF-16 after a byte-order mark (a
+// malformed sequence becomes U+FFFD), code page 1250 without one.
+QString DecodeText(QByteArrayView bytes);
+
+// The bytes of a plain file (or of the file a link leads to); nullopt when
+// it is missing, cannot be read, or is anything but a plain file.
+std::optional<QByteArray> ReadFileBytes(const QString& path);
+
+// A file's text whole (see DecodeText); nullopt as for ReadFileBytes.
+std::optional<QString> ReadText(const QString& path);
+
 // Splits a text into lines. A line ends at CR LF, at a lone CR or at a lone LF
 // (a file saved by a Linux editor is not one long line). A last line without
 // a line end is still a line; a line end at the very end does not make an
 // extra empty line; an empty text has no lines.
 QStringList SplitLines(QStringView text);
 
-// Reads a code page 1250 file as lines (see SplitLines); nullopt when the
-// file cannot be opened or read.
+// The lines of a file's bytes: SplitLines(DecodeText(bytes)).
+QStringList TextLines(QByteArrayView bytes);
+
+// Reads a file as lines (see TextLines); nullopt as for ReadFileBytes.
 std::optional<QStringList> ReadLines(const QString& path);
 
 // Writes each line followed by CR LF, in code page 1250. The file is written
@@ -68,7 +90,7 @@ class ItemReader {
 public:
     explicit ItemReader(QString text);
 
-    // Reads a code page 1250 file whole; nullopt when it cannot be opened or
+    // Reads a file's text whole (see ReadText); nullopt when it cannot be
     // read.
     static std::optional<ItemReader> open(const QString& path);
 
@@ -78,7 +100,8 @@ public:
     bool lastWasQuoted() const { return m_lastQuoted; }
 
 private:
-    bool isLineEndAt(qsizetype i) const;
+    // The position of the first comma or line end from i on, or the end.
+    qsizetype delimiterFrom(qsizetype i) const;
     void skipBlanks();
     // Consumes one comma or one line end at the current position, if any.
     void consumeDelimiter();
