@@ -15,6 +15,7 @@
 #include "platform/msgbox.h"
 #include "platform/system.h"
 #include "tests/support/idle.h"
+#include "tests/support/namedpipe.h"
 #include "tests/support/programfolder.h"
 #include "tests/support/timing.h"
 
@@ -200,6 +201,25 @@ TEST(SystemTest, IniValuesAreCutAndUnquoted) {
     EXPECT_EQ(vplat::ReadIniValue("a", "k", "test.ini"), QString());
     EXPECT_EQ(vplat::ReadIniValue("b", "k", folder.file("test.ini")), QStringLiteral("2"));
     EXPECT_EQ(vplat::ReadIniValue("b", "k", "missing.ini"), QString());
+}
+
+// Pictures and initialisation values are read as every file is: a named
+// pipe in place of one is a file that cannot be read, and nothing waits on it.
+TEST(SystemTest, PicturesAndIniFilesAreReadOnlyFromPlainFiles) {
+    ProgramFolder folder;
+    for (const char* name : {"XX.BMP", "xxz.bmp", "hand.ico", "varmolaweb.png"})
+        EXPECT_FALSE(vplat::ProgramPicture(QLatin1String(name)).isNull()) << name;
+    EXPECT_TRUE(vplat::ProgramPicture(QStringLiteral("missing.bmp")).isNull());
+
+    ASSERT_TRUE(QFile::remove(folder.file(QStringLiteral("xxz.bmp"))));
+    const NamedPipe picture(folder.file(QStringLiteral("xxz.bmp")));
+    ASSERT_TRUE(picture.ok());
+    EXPECT_TRUE(picture.returnsAlone([] { EXPECT_TRUE(vplat::ProgramPicture(QStringLiteral("xxz.bmp")).isNull()); }));
+
+    ASSERT_TRUE(QFile::remove(folder.file(QStringLiteral("win.ini"))));
+    const NamedPipe ini(folder.file(QStringLiteral("win.ini")));
+    ASSERT_TRUE(ini.ok());
+    EXPECT_TRUE(ini.returnsAlone([] { EXPECT_EQ(vplat::ReadIniValue("intl", "sDecimal", "win.ini"), QString()); }));
 }
 
 TEST(SystemTest, StartingAMissingProgramFails) {
