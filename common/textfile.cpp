@@ -232,7 +232,15 @@ QString DecodeText(QByteArrayView bytes)
     // Stateless: a sequence cut short at the end becomes U+FFFD instead of
     // being dropped. A second mark right after the first is a character.
     QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    return decoder(bytes.sliced(markLength));
+    const QByteArrayView rest = bytes.sliced(markLength);
+    if (encoding == QStringDecoder::Utf8)
+        return decoder(rest);
+    // UTF-16: an odd byte at the end is half a character.
+    const qsizetype whole = rest.size() - rest.size() % 2;
+    QString text = decoder(rest.first(whole));
+    if (whole < rest.size())
+        text += QChar(QChar::ReplacementCharacter);
+    return text;
 }
 
 std::optional<QByteArray> ReadFileBytes(const QString& path)

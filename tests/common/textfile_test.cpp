@@ -216,6 +216,7 @@ TEST(DecodeText, TheByteOrderMarkSaysTheEncoding)
         {"UTF-8 cut short", QByteArray("\xEF\xBB\xBF" "a\xC5"), QStringLiteral(u"a\uFFFD")},
         {"UTF-8 not well formed", QByteArray("\xEF\xBB\xBF" "a\xFF" "b"), QStringLiteral(u"a\uFFFDb")},
         {"UTF-16 with an odd byte at the end", QByteArray("\xFF\xFE" "a\0b", 5), QStringLiteral(u"a\uFFFD")},
+        {"UTF-16 with one byte after the mark", QByteArray("\xFE\xFF" "a"), QStringLiteral(u"\uFFFD")},
         {"part of a mark is code page 1250", QByteArray("\xEF\xBB" "a"), QStringLiteral(u"ď»a")},
         {"a mark that does not begin the file", QByteArray("a\xEF\xBB\xBF"), QStringLiteral(u"aď»ż")},
         {"one byte", QByteArray("\xFF"), QStringLiteral(u"˙")},
