@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -176,37 +177,52 @@ LoadedWindow& TipKeyWindow() {
 // The first load in a fresh program: each iteration starts this benchmark
 // program again with kFirstLoadOption; that process opens the window as the
 // program's start does, loads the key once and reports how long the load
-// took, which is the time counted.
+// took, which is the time counted, and the processor time the load took
+// (counter cpu_ms: on a busy machine the time also holds the waits for a
+// processor).
 constexpr const char* kFirstLoadOption = "--first-load-of=";
 
 // The process started by BM_FirstLoad: the key is in the folder `folder`.
 int FirstLoadProcess(const QString& folder) {
     FilterWindow window(folder, QDir(folder).filePath(QStringLiteral("nagykulcs.txt")), kEvents);
+    const auto processorTime = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+    };
     const auto start = std::chrono::steady_clock::now();
+    const auto startProcessor = processorTime();
     window.load();
     const auto took = std::chrono::steady_clock::now() - start;
+    const auto tookProcessor = processorTime() - startProcessor;
     if (!window.loaded()) return 1;
-    std::printf("%lld\n", static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(took).count()));
+    std::printf("%lld %lld\n", static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(took).count()),
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(tookProcessor).count()));
     return 0;
 }
 
 void BM_FirstLoad(benchmark::State& state) {
     const KeyFolder keys(BigKey());
     if (!keys.ok) state.SkipWithError("the key could not be written");
+    double processorMs = 0;
     for (auto _ : state) {
         QProcess process;
         process.start(QCoreApplication::applicationFilePath(),
                       {QLatin1String(kFirstLoadOption) + keys.folder.path()});
-        bool read = false;
-        const long long ns = process.waitForFinished(60000) && process.exitCode() == 0
-                                 ? process.readAllStandardOutput().trimmed().toLongLong(&read)
-                                 : 0;
-        if (!read) {
+        const QList<QByteArray> times = process.waitForFinished(60000) && process.exitCode() == 0
+                                            ? process.readAllStandardOutput().simplified().split(' ')
+                                            : QList<QByteArray>();
+        bool read = times.size() == 2, readProcessor = false;
+        const long long ns = read ? times[0].toLongLong(&read) : 0;
+        const long long processorNs = read ? times[1].toLongLong(&readProcessor) : 0;
+        if (!read || !readProcessor) {
             state.SkipWithError("the fresh program did not load the key");
             break;
         }
         state.SetIterationTime(double(ns) / 1e9);
+        processorMs += double(processorNs) / 1e6;
     }
+    state.counters["cpu_ms"] = benchmark::Counter(processorMs, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_FirstLoad)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 

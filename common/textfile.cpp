@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -32,8 +33,9 @@ const ByteTable& Cp1250Table()
 {
     static const ByteTable table = [] {
         ByteTable t;
+        QStringDecoder decoder(kCodePage);
         for (int b = 0; b < 256; ++b) {
-            QStringDecoder decoder(kCodePage);
+            decoder.resetState();
             const char byte = char(b);
             const QString one = decoder(QByteArrayView(&byte, 1));
             if (one.size() != 1) {
@@ -47,13 +49,10 @@ const ByteTable& Cp1250Table()
     return table;
 }
 
-// Code page 1250 bytes as a text, one character per byte. The code page's
-// lower half is ASCII, which Latin-1 widening gives as it is; the bytes of
-// its upper half then get their characters from the table.
-QString DecodeCp1250(const char* bytes, qsizetype size, const ByteTable& table)
+// Gives the bytes of the code page's upper half (0x80 to 0xFF) their
+// characters, in a text that holds the bytes widened as they are.
+void FixUpperHalf(char16_t* out, const char* bytes, qsizetype size, const ByteTable& table)
 {
-    QString text = QString::fromLatin1(bytes, size);
-    char16_t* const out = reinterpret_cast<char16_t*>(text.data());
     constexpr qsizetype kBlock = 8;
     qsizetype i = 0;
     for (; i + kBlock <= size; i += kBlock) {
@@ -66,7 +65,23 @@ QString DecodeCp1250(const char* bytes, qsizetype size, const ByteTable& table)
     }
     for (; i < size; ++i)
         out[i] = table.chars[uchar(bytes[i])];
+}
+
+// Code page 1250 bytes as a text, one character per byte. The code page's
+// lower half is ASCII, which Latin-1 widening gives as it is.
+QString DecodeCp1250(const char* bytes, qsizetype size, const ByteTable& table)
+{
+    QString text = QString::fromLatin1(bytes, size);
+    FixUpperHalf(reinterpret_cast<char16_t*>(text.data()), bytes, size, table);
     return text;
+}
+
+// Appends code page 1250 bytes to a text.
+void AppendCp1250(QString& text, const char* bytes, qsizetype size, const ByteTable& table)
+{
+    const qsizetype at = text.size();
+    text.append(QLatin1StringView(bytes, size));
+    FixUpperHalf(reinterpret_cast<char16_t*>(text.data()) + at, bytes, size, table);
 }
 
 enum class Mark { None, Utf8, Utf16LE, Utf16BE };
@@ -113,6 +128,67 @@ QStringList Cp1250Lines(QByteArrayView bytes, const ByteTable& table)
     return lines;
 }
 
+// Files are read in pieces of this many bytes.
+constexpr qsizetype kPiece = 64 * 1024;
+
+// A plain file (or the file a link leads to) open for reading. It is opened
+// without waiting, so that a named pipe does not hold the program until
+// someone writes into it; what it is is asked of the opened file itself, so
+// it cannot be swapped for something else in between. Anything but a plain
+// file is not opened.
+class PlainFile {
+public:
+    explicit PlainFile(const QString& path)
+    {
+        const QByteArray name = QFile::encodeName(path);
+        if (name.isEmpty())
+            return;
+        fd_ = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd_ < 0)
+            return;
+        struct stat info {};
+        if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
+            ::close(fd_);
+            fd_ = -1;
+            return;
+        }
+        size_ = qsizetype(info.st_size);
+    }
+    ~PlainFile()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    PlainFile(const PlainFile&) = delete;
+    PlainFile& operator=(const PlainFile&) = delete;
+
+    bool ok() const { return fd_ >= 0; }
+    // Its size when it was opened (it may change while it is read).
+    qsizetype sizeHint() const { return size_; }
+
+    // Reads up to `size` bytes, fewer only at the end of the file; returns
+    // how many, 0 at the end, -1 when reading fails.
+    qsizetype read(char* into, qsizetype size)
+    {
+        qsizetype done = 0;
+        while (done < size) {
+            const ssize_t got = ::read(fd_, into + done, size_t(size - done));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                return -1;
+            if (got == 0)
+                break;
+            done += got;
+        }
+        return done;
+    }
+
+private:
+    int fd_ = -1;
+    qsizetype size_ = 0;
+};
+
 bool SaveBytes(const QString& path, const QByteArray& bytes, QString* error)
 {
     QSaveFile file(path);
@@ -135,11 +211,6 @@ bool SaveBytes(const QString& path, const QByteArray& bytes, QString* error)
         return false;
     }
     return true;
-}
-
-bool IsBlank(QChar c)
-{
-    return c == u' ' || c == u'\t';
 }
 
 // The byte written for a character that the code page has no byte for.
@@ -245,37 +316,51 @@ QString DecodeText(QByteArrayView bytes)
 
 std::optional<QByteArray> ReadFileBytes(const QString& path)
 {
-    const QByteArray name = QFile::encodeName(path);
-    if (name.isEmpty())
+    PlainFile file(path);
+    if (!file.ok())
         return std::nullopt;
-    // Opened without waiting, so that a named pipe does not hold the program
-    // until someone writes into it; what it is is asked of the opened file
-    // itself, so it cannot be swapped for something else in between.
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return std::nullopt;
+    QByteArray bytes;
+    bytes.reserve(file.sizeHint());
+    char piece[kPiece];
+    for (;;) {
+        const qsizetype got = file.read(piece, kPiece);
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
+            return bytes;
+        bytes.append(piece, got);
     }
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes;
 }
 
 std::optional<QString> ReadText(const QString& path)
 {
-    const std::optional<QByteArray> bytes = ReadFileBytes(path);
-    if (!bytes)
+    PlainFile file(path);
+    if (!file.ok())
         return std::nullopt;
-    return DecodeText(*bytes);
+    char piece[kPiece];
+    qsizetype got = file.read(piece, kPiece);
+    if (got < 0)
+        return std::nullopt;
+    const ByteTable& table = Cp1250Table();
+    if (MarkOf(QByteArrayView(piece, got)) != Mark::None || !table.whole) {
+        // A marked file is decoded whole.
+        QByteArray bytes(piece, got);
+        while ((got = file.read(piece, kPiece)) > 0)
+            bytes.append(piece, got);
+        if (got < 0)
+            return std::nullopt;
+        return DecodeText(bytes);
+    }
+    // Code page 1250 is decoded piece by piece, one character per byte.
+    QString text;
+    text.reserve(file.sizeHint());
+    while (got > 0) {
+        AppendCp1250(text, piece, got, table);
+        got = file.read(piece, kPiece);
+    }
+    if (got < 0)
+        return std::nullopt;
+    return text;
 }
 
 QStringList SplitLines(QStringView text)
@@ -329,88 +414,132 @@ bool WriteText(const QString& path, QStringView text, QString* error)
     return SaveBytes(path, ToCp1250(text), error);
 }
 
+namespace {
+
+// The item reader's rules, over the characters of a text or the bytes of a
+// code page 1250 text: every character they look for is ASCII, and the code
+// page's bytes above 0x7F stand for characters above 0x7F, so both give the
+// same items at the same places.
+template <typename Char>
+struct ItemScan {
+    const Char* text;
+    qsizetype size;
+
+    static bool isBlank(Char c) { return c == Char(' ') || c == Char('\t'); }
+    static bool isLineEnd(Char c) { return c == Char('\r') || c == Char('\n'); }
+
+    bool atEnd(qsizetype pos) const
+    {
+        for (qsizetype i = pos; i < size; ++i) {
+            if (!isBlank(text[i]) && !isLineEnd(text[i]))
+                return false;
+        }
+        return true;
+    }
+
+    // The position of the first comma or line end from i on, or the end.
+    qsizetype delimiterFrom(qsizetype i) const
+    {
+        while (i < size && text[i] != Char(',') && !isLineEnd(text[i]))
+            ++i;
+        return i;
+    }
+
+    // Reads the item at `pos`: leading blanks skipped, a quoted item to its
+    // closing quote (what follows it up to the delimiter skipped), a plain
+    // item up to the delimiter without its trailing blanks; then one comma
+    // or one line end consumed.
+    ItemReader::Span next(qsizetype& pos, bool& quoted) const
+    {
+        while (pos < size && isBlank(text[pos]))
+            ++pos;
+        ItemReader::Span item;
+        quoted = pos < size && text[pos] == Char('"');
+        if (quoted) {
+            item.start = pos + 1;
+            qsizetype close = item.start;
+            while (close < size && text[close] != Char('"'))
+                ++close;
+            item.size = close - item.start;
+            pos = delimiterFrom(qMin(close + 1, size));
+        } else {
+            item.start = pos;
+            pos = delimiterFrom(pos);
+            qsizetype end = pos;
+            while (end > item.start && isBlank(text[end - 1]))
+                --end;
+            item.size = end - item.start;
+        }
+        if (pos < size) {
+            if (text[pos] == Char(',')) {
+                ++pos;
+            } else if (text[pos] == Char('\r')) {
+                ++pos;
+                if (pos < size && text[pos] == Char('\n'))
+                    ++pos;
+            } else if (text[pos] == Char('\n')) {
+                ++pos;
+            }
+        }
+        return item;
+    }
+};
+
+ItemScan<char> ScanOf(const QByteArray& bytes)
+{
+    return {bytes.constData(), bytes.size()};
+}
+
+ItemScan<char16_t> ScanOf(const QString& text)
+{
+    return {reinterpret_cast<const char16_t*>(text.constData()), text.size()};
+}
+
+} // namespace
+
 ItemReader::ItemReader(QString text)
     : m_text(std::move(text))
 {
 }
 
+ItemReader ItemReader::fromBytes(QByteArray bytes)
+{
+    if (MarkOf(bytes) != Mark::None || !Cp1250Table().whole)
+        return ItemReader(DecodeText(bytes));
+    ItemReader reader{QString()};
+    reader.m_bytes = std::move(bytes);
+    reader.m_isBytes = true;
+    return reader;
+}
+
 std::optional<ItemReader> ItemReader::open(const QString& path)
 {
-    std::optional<QString> text = ReadText(path);
-    if (!text)
+    std::optional<QByteArray> bytes = ReadFileBytes(path);
+    if (!bytes)
         return std::nullopt;
-    return ItemReader(std::move(*text));
+    return fromBytes(std::move(*bytes));
 }
 
 bool ItemReader::atEnd() const
 {
-    const QStringView text = m_text;
-    for (qsizetype i = m_pos; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (!IsBlank(c) && c != u'\r' && c != u'\n')
-            return false;
-    }
-    return true;
+    return m_isBytes ? ScanOf(m_bytes).atEnd(m_pos) : ScanOf(m_text).atEnd(m_pos);
 }
 
-qsizetype ItemReader::delimiterFrom(qsizetype i) const
+ItemReader::Span ItemReader::nextSpan()
 {
-    const QStringView text = m_text;
-    while (i < text.size()) {
-        const QChar c = text[i];
-        if (c == u',' || c == u'\r' || c == u'\n')
-            break;
-        ++i;
-    }
-    return i;
-}
-
-void ItemReader::skipBlanks()
-{
-    const QStringView text = m_text;
-    while (m_pos < text.size() && IsBlank(text[m_pos]))
-        ++m_pos;
-}
-
-void ItemReader::consumeDelimiter()
-{
-    const QStringView text = m_text;
-    if (m_pos >= text.size())
-        return;
-    if (text[m_pos] == u',') {
-        ++m_pos;
-    } else if (text[m_pos] == u'\r') {
-        ++m_pos;
-        if (m_pos < text.size() && text[m_pos] == u'\n')
-            ++m_pos;
-    } else if (text[m_pos] == u'\n') {
-        ++m_pos;
-    }
+    return m_isBytes ? ScanOf(m_bytes).next(m_pos, m_lastQuoted) : ScanOf(m_text).next(m_pos, m_lastQuoted);
 }
 
 QString ItemReader::next()
 {
-    skipBlanks();
-    const QStringView text = m_text;
-    QString item;
-    m_lastQuoted = m_pos < text.size() && text[m_pos] == u'"';
-    if (m_lastQuoted) {
-        const qsizetype start = m_pos + 1;
-        qsizetype close = text.indexOf(u'"', start);
-        if (close < 0)
-            close = text.size();
-        item = text.sliced(start, close - start).toString();
-        m_pos = delimiterFrom(qMin(close + 1, text.size()));
-    } else {
-        const qsizetype start = m_pos;
-        m_pos = delimiterFrom(m_pos);
-        qsizetype end = m_pos;
-        while (end > start && IsBlank(text[end - 1]))
-            --end;
-        item = text.sliced(start, end - start).toString();
-    }
-    consumeDelimiter();
-    return item;
+    return textOf(nextSpan());
+}
+
+QString ItemReader::textOf(Span item) const
+{
+    if (!m_isBytes)
+        return m_text.sliced(item.start, item.size);
+    return DecodeCp1250(m_bytes.constData() + item.start, item.size, Cp1250Table());
 }
 
 void MakeWritable(const QString& path)

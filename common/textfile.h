@@ -90,23 +90,48 @@ class ItemReader {
 public:
     explicit ItemReader(QString text);
 
-    // Reads a file's text whole (see ReadText); nullopt when it cannot be
-    // read.
+    // The items of a file's bytes (see DecodeText): a code page 1250 file is
+    // kept as its bytes, each item decoded when it is read.
+    static ItemReader fromBytes(QByteArray bytes);
+    // Reads a file whole (see ReadFileBytes, fromBytes); nullopt when it
+    // cannot be read.
     static std::optional<ItemReader> open(const QString& path);
 
+    // The length of the whole text.
+    qsizetype size() const { return m_isBytes ? m_bytes.size() : m_text.size(); }
     bool atEnd() const;
     QString next();
-    // Whether the item next() gave last began with a double quote.
+
+    // Where an item stands in the text, and how long it is.
+    struct Span {
+        qsizetype start = 0;
+        qsizetype size = 0;
+    };
+    // Reads the next item as next() does, giving where it stands.
+    Span nextSpan();
+    // The text of an item read before.
+    QString textOf(Span item) const;
+    // Calls `f(chars, size)` with the characters of an item read before:
+    // the code page 1250 bytes (const char*) of a text kept as its bytes,
+    // where every byte above 0x7F stands for a character above 0x7F, or the
+    // UTF-16 units (const char16_t*) of any other.
+    template <typename F>
+    decltype(auto) visit(Span item, F&& f) const
+    {
+        if (m_isBytes)
+            return f(m_bytes.constData() + item.start, item.size);
+        return f(reinterpret_cast<const char16_t*>(m_text.constData()) + item.start, item.size);
+    }
+
+    // Whether the item read last began with a double quote.
     bool lastWasQuoted() const { return m_lastQuoted; }
 
 private:
-    // The position of the first comma or line end from i on, or the end.
-    qsizetype delimiterFrom(qsizetype i) const;
-    void skipBlanks();
-    // Consumes one comma or one line end at the current position, if any.
-    void consumeDelimiter();
-
+    // The text: its characters, or its code page 1250 bytes (one character
+    // each).
     QString m_text;
+    QByteArray m_bytes;
+    bool m_isBytes = false;
     qsizetype m_pos = 0;
     bool m_lastQuoted = false;
 };

@@ -435,7 +435,7 @@ void Form1::runFilter(Filter filter) {
     vplat::Hourglass hourglass;
     const QChar outcome = selectedOutcome();
     std::function<int(QStringView)> measure;
-    std::vector<char> favourite;
+    std::vector<bool> favourite;
     switch (filter) {
     case Filter::Favourites: {
         favourite = FavouriteTable(std::vector<double>(MarkedIds.begin() + 1, MarkedIds.end()));

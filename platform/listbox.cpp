@@ -21,6 +21,11 @@ QVariant ListModel::data(const QModelIndex& index, int role) const {
     return {};
 }
 
+QModelIndex ListModel::index(int row, int column, const QModelIndex& parent) const {
+    if (parent.isValid() || row < 0 || column < 0 || row >= rows() || column >= int(columns.size())) return {};
+    return createIndex(row, column);
+}
+
 int ListModel::addColumn() {
     const int c = int(columns.size());
     beginInsertColumns({}, c, c);
@@ -122,7 +127,18 @@ void ListBox::setUp() {
 }
 
 bool ListBox::SortsBefore(const QString& a, const QString& b) {
-    return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+    // Where two rows hold the same characters they fold alike: the
+    // comparison starts where they first differ (with the first half of a
+    // surrogate pair that differs only in its second half).
+    qsizetype at = std::mismatch(a.cbegin(), a.cend(), b.cbegin(), b.cend()).first - a.cbegin();
+    if (at < a.size() && at < b.size()) {
+        // Two ASCII characters that differ also folded decide at once.
+        const auto folded = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+        const char16_t x = a[at].unicode(), y = b[at].unicode();
+        if (x < 0x80 && y < 0x80 && folded(x) != folded(y)) return folded(x) < folded(y);
+    }
+    if (at > 0 && a[at - 1].isHighSurrogate()) --at;
+    return QStringView(a).sliced(at).compare(QStringView(b).sliced(at), Qt::CaseInsensitive) < 0;
 }
 
 int ListBox::AddItem(const QString& text, int index) {
@@ -143,7 +159,7 @@ void ListBox::AddItems(const QStringList& texts) {
     all.reserve(all.size() + texts.size());
     if (sorted_) {
         QStringList add = texts;
-        std::stable_sort(add.begin(), add.end(), SortsBefore);
+        if (!std::is_sorted(add.begin(), add.end(), SortsBefore)) std::stable_sort(add.begin(), add.end(), SortsBefore);
         QStringList merged;
         merged.reserve(all.size() + add.size());
         std::merge(all.begin(), all.end(), add.begin(), add.end(), std::back_inserter(merged),
@@ -157,6 +173,12 @@ void ListBox::AddItems(const QStringList& texts) {
 
 void ListBox::ReplaceItems(const QStringList& texts) {
     if (!sorted_) {
+        model_->resetColumn(column_, texts);
+        return;
+    }
+    // Rows that come in their order (a key read and sorted by its program)
+    // are taken as they are.
+    if (std::is_sorted(texts.begin(), texts.end(), SortsBefore)) {
         model_->resetColumn(column_, texts);
         return;
     }

@@ -21,6 +21,9 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
+    // As the table model's own, without asking the row and column counts
+    // through virtual calls: the views ask it for every row they lay out.
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
 
     // One list of texts per column, all of the same length.
     std::vector<QStringList> columns = std::vector<QStringList>(1);

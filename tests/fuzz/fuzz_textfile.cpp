@@ -61,6 +61,10 @@ void CheckFileBytes(QByteArrayView bytes) {
 // decoder's text; after a UTF-16 mark one character for every two bytes (an
 // odd last byte one more); after a UTF-8 mark, well-formed UTF-8 as it is.
 // Its lines are those of the whole text.
+bool HasMark(QByteArrayView bytes) {
+    return bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+}
+
 QString CheckReadText(QByteArrayView bytes) {
     const QString text = DecodeText(bytes);
     if (bytes.startsWith("\xEF\xBB\xBF")) {
@@ -78,6 +82,20 @@ QString CheckReadText(QByteArrayView bytes) {
     }
     const QStringList lines = TextLines(bytes);
     FUZZ_CHECK(lines == SplitLines(text), Shown(lines) + QStringLiteral(" are not the lines of ") + Shown(text));
+    // The items of the file, kept as its bytes when it is code page 1250, are
+    // the items of its text.
+    ItemReader fromFile = ItemReader::fromBytes(bytes.toByteArray());
+    ItemReader fromText(text);
+    FUZZ_CHECK(fromFile.size() == (HasMark(bytes) ? text.size() : bytes.size()), QStringLiteral("size of ") + Shown(text));
+    for (qsizetype n = 0; n <= text.size(); ++n) {
+        const bool end = fromText.atEnd();
+        FUZZ_CHECK(fromFile.atEnd() == end, QStringLiteral("end after %1 items of ").arg(n) + Shown(text));
+        if (end) break;
+        const QString item = fromText.next();
+        const ItemReader::Span span = fromFile.nextSpan();
+        FUZZ_CHECK(fromFile.textOf(span) == item && fromFile.lastWasQuoted() == fromText.lastWasQuoted(),
+                   Shown(fromFile.textOf(span)) + QStringLiteral(" is not ") + Shown(item));
+    }
     return text;
 }
 

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <random>
+
 #include "platform/filedialog.h"
 #include "platform/grid.h"
 #include "platform/listbox.h"
@@ -36,6 +38,30 @@ TEST(ListBoxTest, SortedListKeepsRowsInOrderWhateverWayTheyCome) {
     replaced.AddItem(QStringLiteral("gone"));
     replaced.ReplaceItems(in);
     EXPECT_EQ(replaced.Items(), expected);
+}
+
+// The sorted lists' order is text order with letter case aside, as the
+// case-insensitive comparison of the whole texts gives it, also where two
+// texts differ in a letter of a surrogate pair (U+10400 and U+10428 are
+// one letter in two cases).
+TEST(ListBoxTest, SortOrderIsTextOrderWithLetterCaseAside) {
+    const QString pieces[] = {QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("1"),
+                              QStringLiteral(" "), QStringLiteral("*"), QStringLiteral(u"ő"), QStringLiteral(u"Ő"),
+                              QStringLiteral(u"ß"), QStringLiteral(u"\U00010400"), QStringLiteral(u"\U00010428"),
+                              QStringLiteral(u"\U00010401"), QString(QChar(0xD801)), QString(QChar(0xDC00))};
+    std::mt19937 random(1101);
+    const auto text = [&] {
+        QString t;
+        for (int n = int(random() % 6); n > 0; --n) t += pieces[random() % std::size(pieces)];
+        return t;
+    };
+    for (int round = 0; round < 20000; ++round) {
+        const QString a = text();
+        // Often the same beginning, so that the texts differ further in.
+        const QString b = random() % 2 ? a.left(int(random() % (a.size() + 1))) + text() : text();
+        ASSERT_EQ(vplat::ListBox::SortsBefore(a, b), QString::compare(a, b, Qt::CaseInsensitive) < 0)
+            << a.toUtf8().toHex().constData() << " " << b.toUtf8().toHex().constData();
+    }
 }
 
 TEST(ListBoxTest, PlainListInsertsRemovesAndSelects) {
