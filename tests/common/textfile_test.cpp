@@ -402,11 +402,16 @@ TEST(ItemReader, PlainAndQuotedItems)
         {u"\"two\r\nlines\",x", {"two\r\nlines", "x"}},
         {u"\"unterminated, still", {"unterminated, still"}},
         {u"12.5,3,-1.25\r\nC:\\adat\\vkulcs.txt\r\n", {"12.5", "3", "-1.25", "C:\\adat\\vkulcs.txt"}},
+        {u"\"Győr, Pécs\" ,  ő ű \t\r\n\u20AC", {QStringLiteral(u"Győr, Pécs"), QStringLiteral(u"ő ű"), QStringLiteral(u"€")}},
     };
     for (const Case& c : cases) {
         ItemReader reader(QString::fromUtf16(c.text));
         EXPECT_EQ(ReadAllItems(reader), c.expected)
             << "text: " << QString::fromUtf16(c.text).toUtf8().toPercentEncoding().toStdString();
+        // A file's reader keeps code page 1250 as its bytes: the same items.
+        ItemReader fromFile = ItemReader::fromBytes(ToCp1250(QString::fromUtf16(c.text)));
+        EXPECT_EQ(ReadAllItems(fromFile), c.expected)
+            << "bytes: " << QString::fromUtf16(c.text).toUtf8().toPercentEncoding().toStdString();
     }
 }
 
