@@ -319,16 +319,22 @@ std::optional<QByteArray> ReadFileBytes(const QString& path)
     PlainFile file(path);
     if (!file.ok())
         return std::nullopt;
-    QByteArray bytes;
-    bytes.reserve(file.sizeHint());
-    char piece[kPiece];
+    // Read straight into the bytes, with room for one more byte than the
+    // file had when it was opened, so that its end shows without a second
+    // read when it has not grown.
+    QByteArray bytes(std::max<qsizetype>(file.sizeHint(), 0) + 1, Qt::Uninitialized);
+    qsizetype used = 0;
     for (;;) {
-        const qsizetype got = file.read(piece, kPiece);
+        if (used == bytes.size())
+            bytes.resize(2 * bytes.size());
+        const qsizetype got = file.read(bytes.data() + used, bytes.size() - used);
         if (got < 0)
             return std::nullopt;
-        if (got == 0)
+        used += got;
+        if (used < bytes.size()) {
+            bytes.truncate(used);
             return bytes;
-        bytes.append(piece, got);
+        }
     }
 }
 
@@ -440,6 +446,21 @@ struct ItemScan {
     // The position of the first comma or line end from i on, or the end.
     qsizetype delimiterFrom(qsizetype i) const
     {
+        if constexpr (sizeof(Char) == 1) {
+            // Eight bytes at a time, while none of them is one of the three.
+            constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+            const auto holds = [](std::uint64_t block, char c) {
+                const std::uint64_t x = block ^ (kOnes * uchar(c));
+                return (x - kOnes) & ~x & kHighs;
+            };
+            while (i + 8 <= size) {
+                std::uint64_t block;
+                std::memcpy(&block, text + i, 8);
+                if (holds(block, ',') | holds(block, '\r') | holds(block, '\n'))
+                    break;
+                i += 8;
+            }
+        }
         while (i < size && text[i] != Char(',') && !isLineEnd(text[i]))
             ++i;
         return i;
