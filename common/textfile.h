@@ -11,9 +11,9 @@
 // Text files of the programs: Windows code page 1250 (Central European),
 // lines ending in CR LF.
 //
-// Every file the programs read goes through ReadFileBytes: only a plain file
-// (or a link to one) is read. A named pipe, a device, a folder or a socket
-// counts as a file that cannot be read, and reading never waits for a writer.
+// Every reader here opens a file the same way: only a plain file (or a link
+// to one) is read. A named pipe, a device, a folder or a socket counts as a
+// file that cannot be read, and reading never waits for a writer.
 //
 // A file read as text says its encoding by a byte-order mark at its start:
 // UTF-8 (EF BB BF), UTF-16 little endian (FF FE) or big endian (FE FF); the

@@ -63,29 +63,47 @@ void AppendPickOfPlace(QString& row, int place) {
 
 }  // namespace
 
+namespace {
+
+// Whether one text comes before another in plain character order; the
+// texts are code page bytes (const char*) or UTF-16 units.
+template <typename A, typename B>
+bool Before(const A* a, qsizetype aSize, const B* b, qsizetype bSize) {
+    const auto unit = [](auto c) {
+        if constexpr (sizeof(c) == 1)
+            return char16_t(uchar(c));
+        else
+            return char16_t(c);
+    };
+    return std::lexicographical_compare(a, a + aSize, b, b + bSize,
+                                        [&](auto x, auto y) { return unit(x) < unit(y); });
+}
+
+}  // namespace
+
 KeyRead ReadKey(ItemReader items) {
     KeyRead read;
     // The items are checked and ordered first; their rows are made after, in
     // the order the loaded key holds them, so that they lie in memory in the
-    // order the filters go through them.
-    struct Item {
-        ItemReader::Span text;
-        size_t first;  // its first pick's place in `places`
-        size_t picks;
-        bool inOrder;  // its picks stand in ascending order
+    // order the filters go through them. An item whose picks do not stand in
+    // order gets its row (its picks sorted) at once.
+    struct Row {
+        std::uint64_t number;   // see below
+        ItemReader::Span item;  // the item, when its picks stand in order
+        qsizetype made;         // else its row in `made`
     };
-    // An item takes at least eight characters and holds a pick in every
-    // eight: room for as many is made at once (what stays unused is never
-    // touched).
-    std::vector<Item> found;
+    std::vector<Row> rows;
+    QStringList made;
+    // An item takes at least eight characters: room for as many rows is made
+    // at once (what stays unused is never touched), up to a bound beyond
+    // which they grow as they need.
+    rows.reserve(std::min<size_t>(size_t(items.size() / keyfile::kPickLength + 1), size_t(1) << 16));
     std::vector<int> places;
-    found.reserve(size_t(items.size() / keyfile::kPickLength + 1));
-    places.reserve(size_t(items.size() / keyfile::kPickLength + 1));
     int counter = 0;
     while (!items.atEnd()) {
         const ItemReader::Span span = items.nextSpan();
         ++counter;
-        const size_t first = places.size();
+        places.clear();
         const KeyRead::Stop fault =
             items.visit(span, [&places](const auto* chars, qsizetype size) { return Fault(chars, size, places); });
         if (fault != KeyRead::Stop::None) {
@@ -95,46 +113,39 @@ KeyRead ReadKey(ItemReader items) {
             read.message = fault == KeyRead::Stop::BadFormat ? BadFormatMessage() : BadOutcomeMessage(counter, read.itemText);
             return read;
         }
-        const auto begin = places.begin() + std::ptrdiff_t(first);
-        const bool inOrder = std::is_sorted(begin, places.end());
-        if (!inOrder) std::sort(begin, places.end());
-        found.push_back({span, first, places.size() - first, inOrder});
+        Row row{0, span, -1};
+        if (!std::is_sorted(places.begin(), places.end())) {
+            std::sort(places.begin(), places.end());
+            QString sorted;
+            sorted.reserve(span.size);
+            for (const int place : places) AppendPickOfPlace(sorted, place);
+            row.made = made.size();
+            made.append(std::move(sorted));
+        }
+        // A number from the places of the row's first three picks (0 for a
+        // pick it does not have; of the third only the higher part): a row
+        // before another never gets a larger number.
+        std::uint64_t first[3] = {0, 0, 0};
+        for (size_t k = 0; k < 3 && k < places.size(); ++k) first[k] = std::uint64_t(places[k]) + 1;
+        row.number = first[0] << 40 | first[1] << 16 | first[2] >> 8;
+        rows.push_back(row);
     }
 
-    // Each row gets a number from the places of its first three picks (0 for
-    // a pick it does not have; of the third only the higher part): a row
-    // before another never gets a larger number. Rows of one number are told
-    // apart by all their places.
-    const auto placesOf = [&places](const Item& i) { return places.begin() + std::ptrdiff_t(i.first); };
-    struct Entry {
-        std::uint64_t number;
-        const Item* item;
+    // Rows of one number are told apart by their text, whose plain character
+    // order is their order (see above).
+    const auto withText = [&](const Row& row, const auto& f) {
+        if (row.made >= 0) return f(reinterpret_cast<const char16_t*>(made[row.made].constData()), made[row.made].size());
+        return items.visit(row.item, f);
     };
-    std::vector<Entry> entries;
-    entries.reserve(found.size());
-    for (const Item& i : found) {
-        std::uint64_t place[3] = {0, 0, 0};
-        for (size_t k = 0; k < 3 && k < i.picks; ++k) place[k] = std::uint64_t(places[i.first + k]) + 1;
-        entries.push_back({place[0] << 40 | place[1] << 16 | place[2] >> 8, &i});
-    }
-    std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+    std::sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
         if (a.number != b.number) return a.number < b.number;
-        return std::lexicographical_compare(placesOf(*a.item), placesOf(*a.item) + std::ptrdiff_t(a.item->picks),
-                                            placesOf(*b.item), placesOf(*b.item) + std::ptrdiff_t(b.item->picks));
+        return withText(a, [&](const auto* aText, qsizetype aSize) {
+            return withText(b, [&](const auto* bText, qsizetype bSize) { return Before(aText, aSize, bText, bSize); });
+        });
     });
 
-    read.rows.reserve(qsizetype(entries.size()));
-    for (const Entry& e : entries) {
-        const Item& i = *e.item;
-        if (i.inOrder) {
-            read.rows.append(items.textOf(i.text));
-            continue;
-        }
-        QString row;
-        row.reserve(i.text.size);
-        for (size_t k = 0; k < i.picks; ++k) AppendPickOfPlace(row, places[i.first + k]);
-        read.rows.append(std::move(row));
-    }
+    read.rows.reserve(qsizetype(rows.size()));
+    for (const Row& row : rows) read.rows.append(row.made >= 0 ? std::move(made[row.made]) : items.textOf(row.item));
     return read;
 }
 

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "common/keyfile.h"
-#include "common/leadnum.h"
 #include "filter/keyload.h"
 
 namespace zuzeze {
