@@ -76,14 +76,6 @@ QString DecodeCp1250(const char* bytes, qsizetype size, const ByteTable& table)
     return text;
 }
 
-// Appends code page 1250 bytes to a text.
-void AppendCp1250(QString& text, const char* bytes, qsizetype size, const ByteTable& table)
-{
-    const qsizetype at = text.size();
-    text.append(QLatin1StringView(bytes, size));
-    FixUpperHalf(reinterpret_cast<char16_t*>(text.data()) + at, bytes, size, table);
-}
-
 enum class Mark { None, Utf8, Utf16LE, Utf16BE };
 
 Mark MarkOf(QByteArrayView bytes)
@@ -127,9 +119,6 @@ QStringList Cp1250Lines(QByteArrayView bytes, const ByteTable& table)
     }
     return lines;
 }
-
-// Files are read in pieces of this many bytes.
-constexpr qsizetype kPiece = 64 * 1024;
 
 // A plain file (or the file a link leads to) open for reading. It is opened
 // without waiting, so that a named pipe does not hold the program until
@@ -340,33 +329,10 @@ std::optional<QByteArray> ReadFileBytes(const QString& path)
 
 std::optional<QString> ReadText(const QString& path)
 {
-    PlainFile file(path);
-    if (!file.ok())
+    const std::optional<QByteArray> bytes = ReadFileBytes(path);
+    if (!bytes)
         return std::nullopt;
-    char piece[kPiece];
-    qsizetype got = file.read(piece, kPiece);
-    if (got < 0)
-        return std::nullopt;
-    const ByteTable& table = Cp1250Table();
-    if (MarkOf(QByteArrayView(piece, got)) != Mark::None || !table.whole) {
-        // A marked file is decoded whole.
-        QByteArray bytes(piece, got);
-        while ((got = file.read(piece, kPiece)) > 0)
-            bytes.append(piece, got);
-        if (got < 0)
-            return std::nullopt;
-        return DecodeText(bytes);
-    }
-    // Code page 1250 is decoded piece by piece, one character per byte.
-    QString text;
-    text.reserve(file.sizeHint());
-    while (got > 0) {
-        AppendCp1250(text, piece, got, table);
-        got = file.read(piece, kPiece);
-    }
-    if (got < 0)
-        return std::nullopt;
-    return text;
+    return DecodeText(*bytes);
 }
 
 QStringList SplitLines(QStringView text)
