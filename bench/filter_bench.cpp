@@ -1,7 +1,8 @@
 // How fast the filtering program loads and filters a big key, as the user
-// sees it: a key of 32,767 rows of 20 picks loaded through "Kulcs betölt",
-// and each of the three row filters over it with bounds that keep about half
-// the rows. Each with the lists filled and the window's pending layout and
+// sees it: a key of 32,767 rows of 20 picks loaded through "Kulcs betölt"
+// (the first load in a fresh program, and a load again in a program that has
+// loaded it before), and each of the three row filters over it with bounds
+// that keep about half the rows. Each with the lists filled and the window's pending layout and
 // paint events handled. Then the tip window on a key of 32,767 rows of 20
 // picks over 1000 events: "Csoport" opening it, and a "<> kimarad" pass.
 #include <benchmark/benchmark.h>
@@ -10,12 +11,18 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 #include <QRadioButton>
 #include <QTemporaryDir>
 
+#include <chrono>
+#include <ctime>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <random>
 
@@ -81,24 +88,33 @@ QStringList TipKey() {
     return rows;
 }
 
-// The filtering window in a program folder of its own, with a key saved
-// there and loaded once.
-class FilterWindow {
+// A program folder of its own with the pictures the windows show and a key
+// saved there.
+class KeyFolder {
 public:
-    explicit FilterWindow(const QStringList& key = BigKey(), int events = kEvents) : events_(events) {
-        vplat::SetAppPath(folder.path());
-        // The pictures the windows show.
+    explicit KeyFolder(const QStringList& key) {
         for (const char* name : {"varmolaweb.png", "XX.BMP"})
             QFile::copy(QStringLiteral(VARMOLA_PROGRAM_DIR "/") + QLatin1String(name), folder.filePath(QLatin1String(name)));
+        keyPath = folder.filePath(QStringLiteral("nagykulcs.txt"));
+        ok = keyfile::WriteKeyFile(keyPath, key);
+    }
+    QTemporaryDir folder;
+    QString keyPath;
+    bool ok = false;
+};
+
+// The filtering window, open and shown as at the program's start, in the
+// program folder `folder`.
+class FilterWindow {
+public:
+    FilterWindow(const QString& folder, const QString& keyPath, int events) : keyPath_(keyPath), events_(events) {
+        vplat::SetAppPath(folder);
         vplat::MsgBoxScript::enable();
         vplat::FileDialogScript::enable();
-        keyPath = folder.filePath(QStringLiteral("nagykulcs.txt"));
-        keyfile::WriteKeyFile(keyPath, key);
         form = std::make_unique<zuzeze::Form1>();
         form->Form_Load();
         form->show();
-        load();
-        ok = loaded();
+        settle();
     }
     ~FilterWindow() {
         form.reset();
@@ -106,7 +122,7 @@ public:
     }
 
     void load() {
-        vplat::FileDialogScript::setNextFile(keyPath);
+        vplat::FileDialogScript::setNextFile(keyPath_);
         form->Command3D3_Click();
         settle();
     }
@@ -116,34 +132,103 @@ public:
     }
     void settle() { QCoreApplication::processEvents(); }
 
-    QTemporaryDir folder;
-    QString keyPath;
     std::unique_ptr<zuzeze::Form1> form;
-    bool ok = false;
 
 private:
+    QString keyPath_;
     int events_;
 };
 
-// Made at the first use, closed before the application ends.
-std::unique_ptr<FilterWindow> g_window;
-std::unique_ptr<FilterWindow> g_tipWindow;
+// A window with a key of its own folder loaded once.
+class LoadedWindow {
+public:
+    explicit LoadedWindow(const QStringList& key = BigKey(), int events = kEvents)
+        : keys(key), window(keys.folder.path(), keys.keyPath, events) {
+        window.load();
+        ok = keys.ok && window.loaded();
+    }
+    void load() { window.load(); }
+    bool loaded() const { return window.loaded(); }
+    void settle() { window.settle(); }
 
-FilterWindow& Window() {
-    if (!g_window) g_window = std::make_unique<FilterWindow>();
+    KeyFolder keys;
+    FilterWindow window;
+    std::unique_ptr<zuzeze::Form1>& form = window.form;
+    bool ok = false;
+};
+
+// Made at the first use, closed before the application ends.
+std::unique_ptr<LoadedWindow> g_window;
+std::unique_ptr<LoadedWindow> g_tipWindow;
+
+LoadedWindow& Window() {
+    if (!g_window) g_window = std::make_unique<LoadedWindow>();
     return *g_window;
 }
 
 // The window with the tip window's key loaded. The program folder is the
 // one the tip window takes its mark picture from.
-FilterWindow& TipKeyWindow() {
-    if (!g_tipWindow) g_tipWindow = std::make_unique<FilterWindow>(TipKey(), kTipEvents);
-    vplat::SetAppPath(g_tipWindow->folder.path());
+LoadedWindow& TipKeyWindow() {
+    if (!g_tipWindow) g_tipWindow = std::make_unique<LoadedWindow>(TipKey(), kTipEvents);
+    vplat::SetAppPath(g_tipWindow->keys.folder.path());
     return *g_tipWindow;
 }
 
+// The first load in a fresh program: each iteration starts this benchmark
+// program again with kFirstLoadOption; that process opens the window as the
+// program's start does, loads the key once and reports how long the load
+// took, which is the time counted, and the processor time the load took
+// (counter cpu_ms: on a busy machine the time also holds the waits for a
+// processor).
+constexpr const char* kFirstLoadOption = "--first-load-of=";
+
+// The process started by BM_FirstLoad: the key is in the folder `folder`.
+int FirstLoadProcess(const QString& folder) {
+    FilterWindow window(folder, QDir(folder).filePath(QStringLiteral("nagykulcs.txt")), kEvents);
+    const auto processorTime = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+    };
+    const auto start = std::chrono::steady_clock::now();
+    const auto startProcessor = processorTime();
+    window.load();
+    const auto took = std::chrono::steady_clock::now() - start;
+    const auto tookProcessor = processorTime() - startProcessor;
+    if (!window.loaded()) return 1;
+    std::printf("%lld %lld\n", static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(took).count()),
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(tookProcessor).count()));
+    return 0;
+}
+
+void BM_FirstLoad(benchmark::State& state) {
+    const KeyFolder keys(BigKey());
+    if (!keys.ok) state.SkipWithError("the key could not be written");
+    double processorMs = 0;
+    for (auto _ : state) {
+        QProcess process;
+        process.start(QCoreApplication::applicationFilePath(),
+                      {QLatin1String(kFirstLoadOption) + keys.folder.path()});
+        const QList<QByteArray> times = process.waitForFinished(60000) && process.exitCode() == 0
+                                            ? process.readAllStandardOutput().simplified().split(' ')
+                                            : QList<QByteArray>();
+        bool read = times.size() == 2, readProcessor = false;
+        const long long ns = read ? times[0].toLongLong(&read) : 0;
+        const long long processorNs = read ? times[1].toLongLong(&readProcessor) : 0;
+        if (!read || !readProcessor) {
+            state.SkipWithError("the fresh program did not load the key");
+            break;
+        }
+        state.SetIterationTime(double(ns) / 1e9);
+        processorMs += double(processorNs) / 1e6;
+    }
+    state.counters["cpu_ms"] = benchmark::Counter(processorMs, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_FirstLoad)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// A load again, in a program that has loaded the key before.
 void BM_LoadKey(benchmark::State& state) {
-    FilterWindow& w = Window();
+    LoadedWindow& w = Window();
     if (!w.ok) state.SkipWithError("the key was not loaded");
     for (auto _ : state) w.load();
     if (!w.loaded()) state.SkipWithError("the key was not loaded again");
@@ -155,7 +240,7 @@ BENCHMARK(BM_LoadKey)->Unit(benchmark::kMillisecond);
 // The first 24 boxes ticked: rows whose first pick is one of those events
 // measure 1, the others 0; bounds 1 to 1.
 void BM_FavouritesFilter(benchmark::State& state) {
-    FilterWindow& w = Window();
+    LoadedWindow& w = Window();
     if (!w.ok) state.SkipWithError("the key was not loaded");
     zuzeze::Form1& f = *w.form;
     for (int i = 0; i < 24; ++i) {
@@ -176,7 +261,7 @@ BENCHMARK(BM_FavouritesFilter)->Unit(benchmark::kMillisecond);
 
 // Rows with at most 6 home wins of 20 picks.
 void BM_OutcomeCountFilter(benchmark::State& state) {
-    FilterWindow& w = Window();
+    LoadedWindow& w = Window();
     if (!w.ok) state.SkipWithError("the key was not loaded");
     zuzeze::Form1& f = *w.form;
     f.Option3D1[0]->setChecked(true);
@@ -194,7 +279,7 @@ BENCHMARK(BM_OutcomeCountFilter)->Unit(benchmark::kMillisecond);
 
 // Rows whose home wins stand at most two side by side.
 void BM_RunFilter(benchmark::State& state) {
-    FilterWindow& w = Window();
+    LoadedWindow& w = Window();
     if (!w.ok) state.SkipWithError("the key was not loaded");
     zuzeze::Form1& f = *w.form;
     f.Option3D1[0]->setChecked(true);
@@ -212,7 +297,7 @@ BENCHMARK(BM_RunFilter)->Unit(benchmark::kMillisecond);
 // "Csoport": from the click until the tip window has built its grid of 1000
 // events and handled its pending events; the window then closes.
 void BM_OpenTipWindow(benchmark::State& state) {
-    FilterWindow& w = TipKeyWindow();
+    LoadedWindow& w = TipKeyWindow();
     if (!w.ok) state.SkipWithError("the key was not loaded");
     int gridRows = 0;
     vplat::ModalScript::setOnShow([&gridRows](QDialog& dialog) {
@@ -231,7 +316,7 @@ BENCHMARK(BM_OpenTipWindow)->Unit(benchmark::kMillisecond);
 // pick holds a selected tip one time in 30, and the bounds 1 to 2 keep about
 // half the rows.
 void BM_TipRangeFilter(benchmark::State& state) {
-    FilterWindow& w = TipKeyWindow();
+    LoadedWindow& w = TipKeyWindow();
     if (!w.ok) state.SkipWithError("the key was not loaded");
     zuzeze::Form1& f = *w.form;
     int tips = 0;
@@ -260,6 +345,14 @@ BENCHMARK(BM_TipRangeFilter)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+    const size_t optionLength = std::strlen(kFirstLoadOption);
+    if (argc == 2 && std::strncmp(argv[1], kFirstLoadOption, optionLength) == 0) {
+        const QString folder = QString::fromLocal8Bit(argv[1] + optionLength);
+        vplat::PrepareHeadlessRun(QStringLiteral("varmola-bench"));
+        QApplication app(argc, argv);
+        vplat::InstallFontSubstitutions();
+        return FirstLoadProcess(folder);
+    }
     return RunBenchmarks(argc, argv, [] {
         g_tipWindow.reset();
         g_window.reset();

@@ -5,23 +5,178 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace {
 
 const char* const kCodePage = "windows-1250";
 
-// Reads a whole file's bytes; nullopt when it cannot be opened or read.
-std::optional<QByteArray> ReadBytes(const QString& path)
+// The character of each byte of the code page, taken once from the code
+// page's decoder, which maps every byte on its own to one character. `whole`
+// is false when the decoder did not give exactly one character for each
+// byte; the decoder itself is used then.
+struct ByteTable {
+    std::array<char16_t, 256> chars{};
+    bool whole = true;
+};
+
+const ByteTable& Cp1250Table()
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes;
+    static const ByteTable table = [] {
+        ByteTable t;
+        QStringDecoder decoder(kCodePage);
+        for (int b = 0; b < 256; ++b) {
+            decoder.resetState();
+            const char byte = char(b);
+            const QString one = decoder(QByteArrayView(&byte, 1));
+            if (one.size() != 1) {
+                t.whole = false;
+                break;
+            }
+            t.chars[size_t(b)] = one.front().unicode();
+        }
+        return t;
+    }();
+    return table;
 }
+
+// Gives the bytes of the code page's upper half (0x80 to 0xFF) their
+// characters, in a text that holds the bytes widened as they are.
+void FixUpperHalf(char16_t* out, const char* bytes, qsizetype size, const ByteTable& table)
+{
+    constexpr qsizetype kBlock = 8;
+    qsizetype i = 0;
+    for (; i + kBlock <= size; i += kBlock) {
+        std::uint64_t block;
+        std::memcpy(&block, bytes + i, kBlock);
+        if ((block & 0x8080808080808080u) == 0)
+            continue;
+        for (qsizetype j = i; j < i + kBlock; ++j)
+            out[j] = table.chars[uchar(bytes[j])];
+    }
+    for (; i < size; ++i)
+        out[i] = table.chars[uchar(bytes[i])];
+}
+
+// Code page 1250 bytes as a text, one character per byte. The code page's
+// lower half is ASCII, which Latin-1 widening gives as it is.
+QString DecodeCp1250(const char* bytes, qsizetype size, const ByteTable& table)
+{
+    QString text = QString::fromLatin1(bytes, size);
+    FixUpperHalf(reinterpret_cast<char16_t*>(text.data()), bytes, size, table);
+    return text;
+}
+
+enum class Mark { None, Utf8, Utf16LE, Utf16BE };
+
+Mark MarkOf(QByteArrayView bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return Mark::Utf8;
+    if (bytes.startsWith("\xFF\xFE"))
+        return Mark::Utf16LE;
+    if (bytes.startsWith("\xFE\xFF"))
+        return Mark::Utf16BE;
+    return Mark::None;
+}
+
+// The lines of code page 1250 bytes, as SplitLines(FromCp1250(bytes)) gives
+// them, each line decoded straight from its bytes.
+QStringList Cp1250Lines(QByteArrayView bytes, const ByteTable& table)
+{
+    QStringList lines;
+    if (bytes.isEmpty())
+        return lines;
+    const char* p = bytes.data();
+    const char* const end = p + bytes.size();
+    auto next = [end](const char* from, char c) {
+        const void* found = std::memchr(from, c, size_t(end - from));
+        return found ? static_cast<const char*>(found) : end;
+    };
+    const char* cr = next(p, '\r');
+    const char* lf = next(p, '\n');
+    while (p < end) {
+        if (cr < p)
+            cr = next(p, '\r');
+        if (lf < p)
+            lf = next(p, '\n');
+        const char* const lineEnd = std::min(cr, lf);
+        lines.append(DecodeCp1250(p, lineEnd - p, table));
+        if (lineEnd == end)
+            break;
+        p = lineEnd + 1;
+        if (*lineEnd == '\r' && p < end && *p == '\n')
+            ++p;
+    }
+    return lines;
+}
+
+// A plain file (or the file a link leads to) open for reading. It is opened
+// without waiting, so that a named pipe does not hold the program until
+// someone writes into it; what it is is asked of the opened file itself, so
+// it cannot be swapped for something else in between. Anything but a plain
+// file is not opened.
+class PlainFile {
+public:
+    explicit PlainFile(const QString& path)
+    {
+        const QByteArray name = QFile::encodeName(path);
+        if (name.isEmpty())
+            return;
+        fd_ = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd_ < 0)
+            return;
+        struct stat info {};
+        if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
+            ::close(fd_);
+            fd_ = -1;
+            return;
+        }
+        size_ = qsizetype(info.st_size);
+    }
+    ~PlainFile()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    PlainFile(const PlainFile&) = delete;
+    PlainFile& operator=(const PlainFile&) = delete;
+
+    bool ok() const { return fd_ >= 0; }
+    // Its size when it was opened (it may change while it is read).
+    qsizetype sizeHint() const { return size_; }
+
+    // Reads up to `size` bytes, fewer only at the end of the file; returns
+    // how many, 0 at the end, -1 when reading fails.
+    qsizetype read(char* into, qsizetype size)
+    {
+        qsizetype done = 0;
+        while (done < size) {
+            const ssize_t got = ::read(fd_, into + done, size_t(size - done));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                return -1;
+            if (got == 0)
+                break;
+            done += got;
+        }
+        return done;
+    }
+
+private:
+    int fd_ = -1;
+    qsizetype size_ = 0;
+};
 
 bool SaveBytes(const QString& path, const QByteArray& bytes, QString* error)
 {
@@ -45,11 +200,6 @@ bool SaveBytes(const QString& path, const QByteArray& bytes, QString* error)
         return false;
     }
     return true;
-}
-
-bool IsBlank(QChar c)
-{
-    return c == u' ' || c == u'\t';
 }
 
 // The byte written for a character that the code page has no byte for.
@@ -113,8 +263,76 @@ QByteArray ToCp1250(QStringView text)
 
 QString FromCp1250(QByteArrayView bytes)
 {
-    QStringDecoder decoder(kCodePage);
-    return decoder(bytes);
+    const ByteTable& table = Cp1250Table();
+    if (!table.whole) {
+        QStringDecoder decoder(kCodePage);
+        return decoder(bytes);
+    }
+    return DecodeCp1250(bytes.data(), bytes.size(), table);
+}
+
+QString DecodeText(QByteArrayView bytes)
+{
+    QStringDecoder::Encoding encoding = QStringDecoder::Utf8;
+    qsizetype markLength = 2;
+    switch (MarkOf(bytes)) {
+    case Mark::None:
+        return FromCp1250(bytes);
+    case Mark::Utf8:
+        encoding = QStringDecoder::Utf8;
+        markLength = 3;
+        break;
+    case Mark::Utf16LE:
+        encoding = QStringDecoder::Utf16LE;
+        break;
+    case Mark::Utf16BE:
+        encoding = QStringDecoder::Utf16BE;
+        break;
+    }
+    // Stateless: a sequence cut short at the end becomes U+FFFD instead of
+    // being dropped. A second mark right after the first is a character.
+    QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    const QByteArrayView rest = bytes.sliced(markLength);
+    if (encoding == QStringDecoder::Utf8)
+        return decoder(rest);
+    // UTF-16: an odd byte at the end is half a character.
+    const qsizetype whole = rest.size() - rest.size() % 2;
+    QString text = decoder(rest.first(whole));
+    if (whole < rest.size())
+        text += QChar(QChar::ReplacementCharacter);
+    return text;
+}
+
+std::optional<QByteArray> ReadFileBytes(const QString& path)
+{
+    PlainFile file(path);
+    if (!file.ok())
+        return std::nullopt;
+    // Read straight into the bytes, with room for one more byte than the
+    // file had when it was opened, so that its end shows without a second
+    // read when it has not grown.
+    QByteArray bytes(std::max<qsizetype>(file.sizeHint(), 0) + 1, Qt::Uninitialized);
+    qsizetype used = 0;
+    for (;;) {
+        if (used == bytes.size())
+            bytes.resize(2 * bytes.size());
+        const qsizetype got = file.read(bytes.data() + used, bytes.size() - used);
+        if (got < 0)
+            return std::nullopt;
+        used += got;
+        if (used < bytes.size()) {
+            bytes.truncate(used);
+            return bytes;
+        }
+    }
+}
+
+std::optional<QString> ReadText(const QString& path)
+{
+    const std::optional<QByteArray> bytes = ReadFileBytes(path);
+    if (!bytes)
+        return std::nullopt;
+    return DecodeText(*bytes);
 }
 
 QStringList SplitLines(QStringView text)
@@ -137,12 +355,20 @@ QStringList SplitLines(QStringView text)
     return lines;
 }
 
+QStringList TextLines(QByteArrayView bytes)
+{
+    const ByteTable& table = Cp1250Table();
+    if (MarkOf(bytes) != Mark::None || !table.whole)
+        return SplitLines(DecodeText(bytes));
+    return Cp1250Lines(bytes, table);
+}
+
 std::optional<QStringList> ReadLines(const QString& path)
 {
-    const std::optional<QByteArray> bytes = ReadBytes(path);
+    const std::optional<QByteArray> bytes = ReadFileBytes(path);
     if (!bytes)
         return std::nullopt;
-    return SplitLines(FromCp1250(*bytes));
+    return TextLines(*bytes);
 }
 
 bool WriteLines(const QString& path, const QStringList& lines, QString* error)
@@ -160,80 +386,147 @@ bool WriteText(const QString& path, QStringView text, QString* error)
     return SaveBytes(path, ToCp1250(text), error);
 }
 
+namespace {
+
+// The item reader's rules, over the characters of a text or the bytes of a
+// code page 1250 text: every character they look for is ASCII, and the code
+// page's bytes above 0x7F stand for characters above 0x7F, so both give the
+// same items at the same places.
+template <typename Char>
+struct ItemScan {
+    const Char* text;
+    qsizetype size;
+
+    static bool isBlank(Char c) { return c == Char(' ') || c == Char('\t'); }
+    static bool isLineEnd(Char c) { return c == Char('\r') || c == Char('\n'); }
+
+    bool atEnd(qsizetype pos) const
+    {
+        for (qsizetype i = pos; i < size; ++i) {
+            if (!isBlank(text[i]) && !isLineEnd(text[i]))
+                return false;
+        }
+        return true;
+    }
+
+    // The position of the first comma or line end from i on, or the end.
+    qsizetype delimiterFrom(qsizetype i) const
+    {
+        if constexpr (sizeof(Char) == 1) {
+            // Eight bytes at a time, while none of them is one of the three.
+            constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+            const auto holds = [](std::uint64_t block, char c) {
+                const std::uint64_t x = block ^ (kOnes * uchar(c));
+                return (x - kOnes) & ~x & kHighs;
+            };
+            while (i + 8 <= size) {
+                std::uint64_t block;
+                std::memcpy(&block, text + i, 8);
+                if (holds(block, ',') | holds(block, '\r') | holds(block, '\n'))
+                    break;
+                i += 8;
+            }
+        }
+        while (i < size && text[i] != Char(',') && !isLineEnd(text[i]))
+            ++i;
+        return i;
+    }
+
+    // Reads the item at `pos`: leading blanks skipped, a quoted item to its
+    // closing quote (what follows it up to the delimiter skipped), a plain
+    // item up to the delimiter without its trailing blanks; then one comma
+    // or one line end consumed.
+    ItemReader::Span next(qsizetype& pos, bool& quoted) const
+    {
+        while (pos < size && isBlank(text[pos]))
+            ++pos;
+        ItemReader::Span item;
+        quoted = pos < size && text[pos] == Char('"');
+        if (quoted) {
+            item.start = pos + 1;
+            qsizetype close = item.start;
+            while (close < size && text[close] != Char('"'))
+                ++close;
+            item.size = close - item.start;
+            pos = delimiterFrom(qMin(close + 1, size));
+        } else {
+            item.start = pos;
+            pos = delimiterFrom(pos);
+            qsizetype end = pos;
+            while (end > item.start && isBlank(text[end - 1]))
+                --end;
+            item.size = end - item.start;
+        }
+        if (pos < size) {
+            if (text[pos] == Char(',')) {
+                ++pos;
+            } else if (text[pos] == Char('\r')) {
+                ++pos;
+                if (pos < size && text[pos] == Char('\n'))
+                    ++pos;
+            } else if (text[pos] == Char('\n')) {
+                ++pos;
+            }
+        }
+        return item;
+    }
+};
+
+ItemScan<char> ScanOf(const QByteArray& bytes)
+{
+    return {bytes.constData(), bytes.size()};
+}
+
+ItemScan<char16_t> ScanOf(const QString& text)
+{
+    return {reinterpret_cast<const char16_t*>(text.constData()), text.size()};
+}
+
+} // namespace
+
 ItemReader::ItemReader(QString text)
     : m_text(std::move(text))
 {
 }
 
+ItemReader ItemReader::fromBytes(QByteArray bytes)
+{
+    if (MarkOf(bytes) != Mark::None || !Cp1250Table().whole)
+        return ItemReader(DecodeText(bytes));
+    ItemReader reader{QString()};
+    reader.m_bytes = std::move(bytes);
+    reader.m_isBytes = true;
+    return reader;
+}
+
 std::optional<ItemReader> ItemReader::open(const QString& path)
 {
-    const std::optional<QByteArray> bytes = ReadBytes(path);
+    std::optional<QByteArray> bytes = ReadFileBytes(path);
     if (!bytes)
         return std::nullopt;
-    return ItemReader(FromCp1250(*bytes));
+    return fromBytes(std::move(*bytes));
 }
 
 bool ItemReader::atEnd() const
 {
-    for (qsizetype i = m_pos; i < m_text.size(); ++i) {
-        const QChar c = m_text[i];
-        if (!IsBlank(c) && c != u'\r' && c != u'\n')
-            return false;
-    }
-    return true;
+    return m_isBytes ? ScanOf(m_bytes).atEnd(m_pos) : ScanOf(m_text).atEnd(m_pos);
 }
 
-bool ItemReader::isLineEndAt(qsizetype i) const
+ItemReader::Span ItemReader::nextSpan()
 {
-    return i < m_text.size() && (m_text[i] == u'\r' || m_text[i] == u'\n');
-}
-
-void ItemReader::skipBlanks()
-{
-    while (m_pos < m_text.size() && IsBlank(m_text[m_pos]))
-        ++m_pos;
-}
-
-void ItemReader::consumeDelimiter()
-{
-    if (m_pos >= m_text.size())
-        return;
-    if (m_text[m_pos] == u',') {
-        ++m_pos;
-    } else if (m_text[m_pos] == u'\r') {
-        ++m_pos;
-        if (m_pos < m_text.size() && m_text[m_pos] == u'\n')
-            ++m_pos;
-    } else if (m_text[m_pos] == u'\n') {
-        ++m_pos;
-    }
+    return m_isBytes ? ScanOf(m_bytes).next(m_pos, m_lastQuoted) : ScanOf(m_text).next(m_pos, m_lastQuoted);
 }
 
 QString ItemReader::next()
 {
-    skipBlanks();
-    QString item;
-    m_lastQuoted = m_pos < m_text.size() && m_text[m_pos] == u'"';
-    if (m_lastQuoted) {
-        const qsizetype start = m_pos + 1;
-        qsizetype close = m_text.indexOf(u'"', start);
-        if (close < 0)
-            close = m_text.size();
-        item = m_text.sliced(start, close - start);
-        m_pos = qMin(close + 1, m_text.size());
-        while (m_pos < m_text.size() && m_text[m_pos] != u',' && !isLineEndAt(m_pos))
-            ++m_pos;
-    } else {
-        const qsizetype start = m_pos;
-        while (m_pos < m_text.size() && m_text[m_pos] != u',' && !isLineEndAt(m_pos))
-            ++m_pos;
-        qsizetype end = m_pos;
-        while (end > start && IsBlank(m_text[end - 1]))
-            --end;
-        item = m_text.sliced(start, end - start);
-    }
-    consumeDelimiter();
-    return item;
+    return textOf(nextSpan());
+}
+
+QString ItemReader::textOf(Span item) const
+{
+    if (!m_isBytes)
+        return m_text.sliced(item.start, item.size);
+    return DecodeCp1250(m_bytes.constData() + item.start, item.size, Cp1250Table());
 }
 
 void MakeWritable(const QString& path)

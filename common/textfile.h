@@ -10,6 +10,15 @@
 
 // Text files of the programs: Windows code page 1250 (Central European),
 // lines ending in CR LF.
+//
+// Every reader here opens a file the same way: only a plain file (or a link
+// to one) is read. A named pipe, a device, a folder or a socket counts as a
+// file that cannot be read, and reading never waits for a writer.
+//
+// A file read as text says its encoding by a byte-order mark at its start:
+// UTF-8 (EF BB BF), UTF-16 little endian (FF FE) or big endian (FE FF); the
+// mark itself is not part of the text. A file without a mark is code page
+// 1250. Files are always written in code page 1250.
 
 // Encodes a text in code page 1250, one byte for every character (a surrogate
 // pair is one character), so the columns of a row keep their places. A
@@ -23,14 +32,27 @@ QByteArray ToCp1250(QStringView text);
 // of the same number, which ToCp1250 writes back as the same bytes.
 QString FromCp1250(QByteArrayView bytes);
 
+// The text of a file's bytes: UTF-8 or UTF-16 after a byte-order mark (a
+// malformed sequence becomes U+FFFD), code page 1250 without one.
+QString DecodeText(QByteArrayView bytes);
+
+// The bytes of a plain file (or of the file a link leads to); nullopt when
+// it is missing, cannot be read, or is anything but a plain file.
+std::optional<QByteArray> ReadFileBytes(const QString& path);
+
+// A file's text whole (see DecodeText); nullopt as for ReadFileBytes.
+std::optional<QString> ReadText(const QString& path);
+
 // Splits a text into lines. A line ends at CR LF, at a lone CR or at a lone LF
 // (a file saved by a Linux editor is not one long line). A last line without
 // a line end is still a line; a line end at the very end does not make an
 // extra empty line; an empty text has no lines.
 QStringList SplitLines(QStringView text);
 
-// Reads a code page 1250 file as lines (see SplitLines); nullopt when the
-// file cannot be opened or read.
+// The lines of a file's bytes: SplitLines(DecodeText(bytes)).
+QStringList TextLines(QByteArrayView bytes);
+
+// Reads a file as lines (see TextLines); nullopt as for ReadFileBytes.
 std::optional<QStringList> ReadLines(const QString& path);
 
 // Writes each line followed by CR LF, in code page 1250. The file is written
@@ -68,22 +90,48 @@ class ItemReader {
 public:
     explicit ItemReader(QString text);
 
-    // Reads a code page 1250 file whole; nullopt when it cannot be opened or
-    // read.
+    // The items of a file's bytes (see DecodeText): a code page 1250 file is
+    // kept as its bytes, each item decoded when it is read.
+    static ItemReader fromBytes(QByteArray bytes);
+    // Reads a file whole (see ReadFileBytes, fromBytes); nullopt when it
+    // cannot be read.
     static std::optional<ItemReader> open(const QString& path);
 
+    // The length of the whole text.
+    qsizetype size() const { return m_isBytes ? m_bytes.size() : m_text.size(); }
     bool atEnd() const;
     QString next();
-    // Whether the item next() gave last began with a double quote.
+
+    // Where an item stands in the text, and how long it is.
+    struct Span {
+        qsizetype start = 0;
+        qsizetype size = 0;
+    };
+    // Reads the next item as next() does, giving where it stands.
+    Span nextSpan();
+    // The text of an item read before.
+    QString textOf(Span item) const;
+    // Calls `f(chars, size)` with the characters of an item read before:
+    // the code page 1250 bytes (const char*) of a text kept as its bytes,
+    // where every byte above 0x7F stands for a character above 0x7F, or the
+    // UTF-16 units (const char16_t*) of any other.
+    template <typename F>
+    decltype(auto) visit(Span item, F&& f) const
+    {
+        if (m_isBytes)
+            return f(m_bytes.constData() + item.start, item.size);
+        return f(reinterpret_cast<const char16_t*>(m_text.constData()) + item.start, item.size);
+    }
+
+    // Whether the item read last began with a double quote.
     bool lastWasQuoted() const { return m_lastQuoted; }
 
 private:
-    bool isLineEndAt(qsizetype i) const;
-    void skipBlanks();
-    // Consumes one comma or one line end at the current position, if any.
-    void consumeDelimiter();
-
+    // The text: its characters, or its code page 1250 bytes (one character
+    // each).
     QString m_text;
+    QByteArray m_bytes;
+    bool m_isBytes = false;
     qsizetype m_pos = 0;
     bool m_lastQuoted = false;
 };

@@ -49,7 +49,7 @@ QString Form1::Caption() {
 Form1::Form1(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(Caption());
-    setWindowIcon(QIcon(vplat::ProgramFile(QStringLiteral("varmolaweb.png"))));
+    setWindowIcon(QIcon(vplat::ProgramPicture(QStringLiteral("varmolaweb.png"))));
     setFont(vplat::WindowFont());
     setFixedSize(vplat::Px(kClientWidth), vplat::Px(kClientHeight));
     setMouseTracking(true);
@@ -131,7 +131,7 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
     Command3D3 = button(QStringLiteral("Kulcs betölt"), 3255, 5445, 1500, 420);
     Picture1 = new QLabel(this);
     PlaceTw(Picture1, 5010, 5415, 480, 480);
-    Picture1->setPixmap(QPixmap(vplat::ProgramFile(QStringLiteral("varmolaweb.png")))
+    Picture1->setPixmap(vplat::ProgramPicture(QStringLiteral("varmolaweb.png"))
                             .scaled(vplat::Px(480), vplat::Px(480), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     Command3D2 = button(QStringLiteral("Új kulcs ment"), 5745, 5445, 1500, 420);
     Command3D1 = button(QStringLiteral("Kilép"), 8325, 5445, 1200, 420);
@@ -435,7 +435,7 @@ void Form1::runFilter(Filter filter) {
     vplat::Hourglass hourglass;
     const QChar outcome = selectedOutcome();
     std::function<int(QStringView)> measure;
-    std::vector<char> favourite;
+    std::vector<bool> favourite;
     switch (filter) {
     case Filter::Favourites: {
         favourite = FavouriteTable(std::vector<double>(MarkedIds.begin() + 1, MarkedIds.end()));

@@ -21,9 +21,10 @@ inline QString NoKeyLoadedMessage() { return QStringLiteral("Nincs kulcs betölt
 
 // A key file read item by item (a comma ends an item as a line end does).
 // Every item must be whole picks: five digits, a blank, "H", "D" or "V",
-// and "*". The picks of each row come back in ascending order; the rows in
-// file order. The first item at fault stops the reading: nothing of the
-// file is taken then.
+// and "*". Each item is a row with its picks in ascending order; the rows
+// come in ascending order, as the loaded key holds them (text order with
+// letter case aside). The first item at fault stops the reading: nothing of
+// the file is taken then.
 struct KeyRead {
     enum class Stop { None, BadFormat, BadOutcome };
     QStringList rows;
@@ -34,8 +35,27 @@ struct KeyRead {
 };
 KeyRead ReadKey(ItemReader items);
 
-// The picks of a row in ascending order.
-QString SortedPicks(QStringView row);
+// The number of five digits (characters or code page bytes) at `c`; -1
+// when they are not all digits.
+template <typename Char>
+int FiveDigitId(const Char* c) {
+    const auto digit = [](Char x) { return unsigned(x) - unsigned('0'); };
+    const unsigned d[5] = {digit(c[0]), digit(c[1]), digit(c[2]), digit(c[3]), digit(c[4])};
+    if (d[0] > 9 || d[1] > 9 || d[2] > 9 || d[3] > 9 || d[4] > 9) return -1;
+    return int(d[0] * 10000 + d[1] * 1000 + d[2] * 100 + d[3] * 10 + d[4]);
+}
+
+// The event id of five digits at the start of a pick; -1 when the pick does
+// not begin with five digits.
+inline int FiveDigitId(QStringView pick) { return pick.size() < 5 ? -1 : FiveDigitId(pick.utf16()); }
+
+// The event id of a pick as the program reads it: the leading-number value
+// of its first five characters, rounded; -1 when that is not 0 to 99999.
+int PickEventIdByValue(QStringView pick);
+inline int PickEventId(QStringView pick) {
+    const int id = FiveDigitId(pick);
+    return id >= 0 ? id : PickEventIdByValue(pick);
+}
 
 // The event numbering of a loaded key: each event id numbered in the order
 // it first occurs (rows in list order, picks from left to right), from 1.

@@ -4,20 +4,23 @@
 #include <cmath>
 
 #include "common/keyfile.h"
-#include "common/leadnum.h"
+#include "filter/keyload.h"
 
 namespace zuzeze {
 
 namespace {
-QChar OutcomeOf(QStringView pick) { return pick.size() >= 7 ? pick[6] : QChar(); }
+// The outcome letter of pick k (from 0) of a row: its character 7. Every
+// pick a row counts has at least seven characters.
+QChar OutcomeAt(QStringView row, int k) { return row[qsizetype(k) * keyfile::kPickLength + 6]; }
 }  // namespace
 
-int FavouriteCount(QStringView row, const std::vector<char>& favourite) {
+int FavouriteCount(QStringView row, const std::vector<bool>& favourite) {
     int n = 0;
     const int picks = keyfile::PickCount(row);
-    for (int k = 1; k <= picks; ++k) {
-        const double id = std::nearbyint(Val(keyfile::PickAt(row, k).left(keyfile::kEventIdLength)));
-        if (id >= 1 && id < double(favourite.size()) && favourite[size_t(id)]) ++n;
+    for (int k = 0; k < picks; ++k) {
+        // Every pick a row counts has at least its five id characters.
+        const int id = PickEventId(row.sliced(qsizetype(k) * keyfile::kPickLength, keyfile::kEventIdLength));
+        if (id >= 1 && size_t(id) < favourite.size() && favourite[size_t(id)]) ++n;
     }
     return n;
 }
@@ -25,33 +28,34 @@ int FavouriteCount(QStringView row, const std::vector<char>& favourite) {
 int OutcomeCount(QStringView row, QChar outcome) {
     int n = 0;
     const int picks = keyfile::PickCount(row);
-    for (int k = 1; k <= picks; ++k)
-        if (OutcomeOf(keyfile::PickAt(row, k)) == outcome) ++n;
+    for (int k = 0; k < picks; ++k)
+        if (OutcomeAt(row, k) == outcome) ++n;
     return n;
 }
 
 int LongestRun(QStringView row, QChar outcome) {
-    static constexpr char16_t kLetters[3] = {u'H', u'D', u'V'};
-    int current[3] = {0, 0, 0}, longest[3] = {0, 0, 0};
+    // A pick of the letter lengthens the run, one of the two other letters
+    // ends it, any other character leaves it as it stands.
+    const auto isLetter = [](QChar c) { return c == u'H' || c == u'D' || c == u'V'; };
+    if (!isLetter(outcome)) return 0;
+    int current = 0, longest = 0;
     const int picks = keyfile::PickCount(row);
-    for (int k = 1; k <= picks; ++k) {
-        const QChar c = OutcomeOf(keyfile::PickAt(row, k));
-        for (int l = 0; l < 3; ++l) {
-            if (c != QChar(kLetters[l])) continue;
-            for (int o = 0; o < 3; ++o) current[o] = o == l ? current[o] + 1 : 0;
-            longest[l] = std::max(longest[l], current[l]);
+    for (int k = 0; k < picks; ++k) {
+        const QChar c = OutcomeAt(row, k);
+        if (c == outcome) {
+            longest = std::max(longest, ++current);
+        } else if (isLetter(c)) {
+            current = 0;
         }
     }
-    for (int l = 0; l < 3; ++l)
-        if (outcome == QChar(kLetters[l])) return longest[l];
-    return 0;
+    return longest;
 }
 
-std::vector<char> FavouriteTable(const std::vector<double>& ids) {
-    std::vector<char> table(100000, 0);
+std::vector<bool> FavouriteTable(const std::vector<double>& ids) {
+    std::vector<bool> table(100000, false);
     for (const double v : ids) {
         const double id = std::nearbyint(v);
-        if (id >= 1 && id <= 99999) table[size_t(id)] = 1;
+        if (id >= 1 && id <= 99999) table[size_t(id)] = true;
     }
     return table;
 }
@@ -59,6 +63,7 @@ std::vector<char> FavouriteTable(const std::vector<double>& ids) {
 QStringList FilterRows(const QStringList& rows, const std::function<int(QStringView)>& measure, double lower,
                        double upper) {
     QStringList kept;
+    kept.reserve(rows.size());
     for (const QString& row : rows) {
         const int m = measure(row);
         if (lower <= m && m <= upper) kept.append(row);

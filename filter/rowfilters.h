@@ -13,7 +13,7 @@
 namespace zuzeze {
 
 // Picks of the row whose event id is a favourite (`favourite` by event id).
-int FavouriteCount(QStringView row, const std::vector<char>& favourite);
+int FavouriteCount(QStringView row, const std::vector<bool>& favourite);
 // Picks of the row with this outcome letter (character 7 of the pick).
 int OutcomeCount(QStringView row, QChar outcome);
 // The longest run of picks with this outcome letter, in the order the picks
@@ -21,7 +21,7 @@ int OutcomeCount(QStringView row, QChar outcome);
 int LongestRun(QStringView row, QChar outcome);
 
 // The favourite table of the favourite ids (0 marks no id).
-std::vector<char> FavouriteTable(const std::vector<double>& ids);
+std::vector<bool> FavouriteTable(const std::vector<double>& ids);
 
 // The rows whose measure m has lower <= m <= upper, in their order.
 QStringList FilterRows(const QStringList& rows, const std::function<int(QStringView)>& measure, double lower,

@@ -146,7 +146,7 @@ void zuzeze2::Grid1_Click() {
     } else {
         if (rowTips++ == 0) ++TipEventCount;
         ++TipCount;
-        Grid1->SetCellPicture(row, col, QPixmap(vplat::ProgramFile(QStringLiteral("XX.BMP"))));
+        Grid1->SetCellPicture(row, col, vplat::ProgramPicture(QStringLiteral("XX.BMP")));
         Tip[c] = 1;
     }
     Label1->setText(SignText(double(TipCount)));

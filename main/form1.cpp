@@ -63,7 +63,7 @@ QString Form1::Caption() {
 Form1::Form1(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(Caption());
-    setWindowIcon(QIcon(vplat::ProgramFile(QStringLiteral("varmolaweb.png"))));
+    setWindowIcon(QIcon(vplat::ProgramPicture(QStringLiteral("varmolaweb.png"))));
     setFont(vplat::WindowFont());
     setFixedSize(vplat::Px(kClientWidth), vplat::Px(kClientHeight));
     setMouseTracking(true);
@@ -423,7 +423,7 @@ void Form1::Label6_Click() {
 void Form1::Label6_MouseMove() {
     // The picture is read once; a missing one is looked for again next time.
     if (handCursor_.shape() != Qt::BitmapCursor) {
-        const QPixmap hand(vplat::ProgramFile(QStringLiteral("hand.ico")));
+        const QPixmap hand = vplat::ProgramPicture(QStringLiteral("hand.ico"));
         if (hand.isNull()) return;
         handCursor_ = QCursor(hand, kHandHotX, kHandHotY);
     }

@@ -1,6 +1,5 @@
 // The main window's offer editing, offer files, statistics window, the
 // buttons that start the other programs, and the help text.
-#include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QCheckBox>
@@ -110,10 +109,9 @@ void Form1::Command20_Click() {
     // The file is read whole before anything in the window changes.
     const QString path = offerFilePath(false);
     if (path.isEmpty()) return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return;
-    const QStringList rows = offer::OfferFileRows(file.readAll());
-    file.close();
+    const std::optional<QByteArray> bytes = ReadFileBytes(path);
+    if (!bytes) return;
+    const QStringList rows = offer::OfferFileRows(*bytes);
 
     for (vplat::ListBox* list : {List1, List2, List3, List4, List5, List6, List7, List8, List9, List10, List11,
                                  List12, List13})

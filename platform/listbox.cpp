@@ -191,7 +191,18 @@ void ListBox::hideRowsPastEnd(bool afterReset) {
 }
 
 bool ListBox::SortsBefore(const QString& a, const QString& b) {
-    return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+    // Where two rows hold the same characters they fold alike: the
+    // comparison starts where they first differ (with the first half of a
+    // surrogate pair that differs only in its second half).
+    qsizetype at = std::mismatch(a.cbegin(), a.cend(), b.cbegin(), b.cend()).first - a.cbegin();
+    if (at < a.size() && at < b.size()) {
+        // Two ASCII characters that differ also folded decide at once.
+        const auto folded = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+        const char16_t x = a[at].unicode(), y = b[at].unicode();
+        if (x < 0x80 && y < 0x80 && folded(x) != folded(y)) return folded(x) < folded(y);
+    }
+    if (at > 0 && a[at - 1].isHighSurrogate()) --at;
+    return QStringView(a).sliced(at).compare(QStringView(b).sliced(at), Qt::CaseInsensitive) < 0;
 }
 
 namespace {
@@ -387,7 +398,9 @@ void ListBox::AddItems(const QStringList& texts) {
 }
 
 void ListBox::ReplaceItems(const QStringList& texts) {
-    if (sorted_) {
+    // Rows that come in their order (a key read and sorted by its program)
+    // are taken as they are.
+    if (sorted_ && !std::is_sorted(texts.begin(), texts.end(), SortsBefore)) {
         model_->resetColumn(column_, texts, SortedOrder(texts));
     } else {
         model_->resetColumn(column_, texts);

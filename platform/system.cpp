@@ -9,14 +9,16 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLockFile>
+#include <QPixmap>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QStandardPaths>
-#include <QStringDecoder>
 #include <QUrl>
 #include <QWidget>
 #include <clocale>
 #include <malloc.h>
+#include <optional>
+
+#include "common/textfile.h"
 
 namespace vplat {
 
@@ -78,6 +80,12 @@ QString ProgramFile(const QString& name) {
         path = found;
     }
     return path;
+}
+
+QPixmap ProgramPicture(const QString& name) {
+    QPixmap picture;
+    if (const std::optional<QByteArray> bytes = ReadFileBytes(ProgramFile(name))) picture.loadFromData(*bytes);
+    return picture;
 }
 
 QString InstanceLockPath(const QString& program) {
@@ -153,12 +161,10 @@ void SetClipboardText(const QString& text) { QGuiApplication::clipboard()->setTe
 namespace {
 QString iniLookup(const QString& path, const QString& section, const QString& key, bool* found) {
     *found = false;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    QStringDecoder dec("windows-1250");
-    const QString text = dec.decode(f.readAll());
+    const std::optional<QStringList> read = ReadLines(path);
+    if (!read) return {};
     bool inSection = false;
-    const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    const QStringList& lines = *read;
     for (const QString& raw : lines) {
         const QString line = raw.trimmed();
         if (line.startsWith(QLatin1Char('['))) {

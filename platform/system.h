@@ -8,6 +8,7 @@
 #include <memory>
 
 class QLockFile;
+class QPixmap;
 
 namespace vplat {
 
@@ -35,6 +36,10 @@ void SetAppPath(const QString& folder);
 // of the program folder ("vkulcs/tippek.inf"), each also found without
 // regard to case. What is not found keeps the name as given.
 QString ProgramFile(const QString& name);
+// A picture of the program folder (found as ProgramFile finds it), read as
+// every file is read: only a plain file is read, so a named pipe in its place
+// gives an empty picture, as a missing file does.
+QPixmap ProgramPicture(const QString& name);
 
 // --- One running copy -----------------------------------------------------
 // Tries to become the only running copy of `program` started from the

@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QDate>
 #include <QEvent>
-#include <QFile>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -65,7 +64,7 @@ QString Form1::Caption() {
 Form1::Form1(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(Caption());
-    setWindowIcon(QIcon(vplat::ProgramFile(QStringLiteral("varmolaweb.png"))));
+    setWindowIcon(QIcon(vplat::ProgramPicture(QStringLiteral("varmolaweb.png"))));
     setFont(vplat::WindowFont(true));
     setFixedSize(vplat::Px(kClientWidth), vplat::Px(kClientHeight));
     setAutoFillBackground(true);
@@ -202,7 +201,7 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
     Label10 = label(this, QString(), 2370, 6840, 600, 225);
     Picture1 = new QLabel(this);
     PlaceTw(Picture1, 3390, 6765, 480, 480);
-    Picture1->setPixmap(QPixmap(vplat::ProgramFile(QStringLiteral("varmolaweb.png")))
+    Picture1->setPixmap(vplat::ProgramPicture(QStringLiteral("varmolaweb.png"))
                             .scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 
     // The stake grid.
@@ -335,11 +334,9 @@ void Form1::Form_Load() {
         move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
     }
 
-    QFile file(SettingsPath());
-    if (!file.open(QIODevice::ReadOnly)) return;
-    const QByteArray bytes = file.readAll();
-    file.close();
-    const SettingsFields fields = FieldsFromItems(ParseSettings(FromCp1250(bytes)));
+    const std::optional<QString> text = ReadText(SettingsPath());
+    if (!text) return;
+    const SettingsFields fields = FieldsFromItems(ParseSettings(*text));
     const auto boxes = SettingsFieldBoxes();
     for (int i = 0; i < kSettingsItems; ++i)
         if (boxes[size_t(i)]) boxes[size_t(i)]->setText(fields.text[size_t(i)]);

@@ -399,7 +399,7 @@ void Form1::Command35_Click() {
     } else {
         Option1[1]->setChecked(true);
     }
-    const QPixmap picture(vplat::ProgramFile(QStringLiteral("xxz.bmp")));
+    const QPixmap picture = vplat::ProgramPicture(QStringLiteral("xxz.bmp"));
     for (const int r : rows) {
         ResultMark[size_t(r)] = 1;
         Grid1->SetCellPicture(r, kOddsColumn, picture);

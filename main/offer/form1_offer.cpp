@@ -33,7 +33,7 @@ const QString kResultMarkPicture = QStringLiteral("xxz.bmp");
 
 constexpr int kOddsColumn = 3;
 
-QPixmap ProgramPicture(const QString& name) { return QPixmap(vplat::ProgramFile(name)); }
+QPixmap ProgramPicture(const QString& name) { return vplat::ProgramPicture(name); }
 
 }  // namespace
 

@@ -24,7 +24,7 @@ QByteArray OfferFileBytes(const QStringList& rows) {
     return bytes;
 }
 
-QStringList OfferFileRows(QByteArrayView bytes) { return SplitLines(FromCp1250(bytes)); }
+QStringList OfferFileRows(QByteArrayView bytes) { return TextLines(bytes); }
 
 std::optional<int> GroupOptionOfLastRow(QStringView row) {
     const double v = std::nearbyint(Val(row.right(2)));  // halves to the even neighbour

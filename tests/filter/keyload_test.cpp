@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <random>
 #include <vector>
 
 #include "common/textfile.h"
@@ -38,7 +39,7 @@ std::string Shown(const QString& text) {
 
 // --- Reading ------------------------------------------------------------------
 
-TEST(KeyLoad, PicksOfEachRowComeBackInAscendingOrderRowsInFileOrder) {
+TEST(KeyLoad, PicksOfEachRowAndTheRowsComeBackInAscendingOrder) {
     struct Case {
         const char* text;
         QStringList rows;
@@ -46,8 +47,16 @@ TEST(KeyLoad, PicksOfEachRowComeBackInAscendingOrderRowsInFileOrder) {
         {"23456 D*12345 H*\r\n", {"12345 H*23456 D*"}},
         {"34567 V*12345 H*23456 D*\r\n", {"12345 H*23456 D*34567 V*"}},
         {"12345 H*23456 D*\r\n", {"12345 H*23456 D*"}},
-        // The rows keep the order of the file; the loaded list sorts them.
-        {"20000 H*30000 V*\r\n40000 H*10000 D*\r\n", {"20000 H*30000 V*", "10000 D*40000 H*"}},
+        // The rows in the order of the loaded list, by their sorted picks.
+        {"20000 H*30000 V*\r\n40000 H*10000 D*\r\n", {"10000 D*40000 H*", "20000 H*30000 V*"}},
+        // Rows alike in their first three picks; a row that begins another
+        // comes first; a row twice stays twice.
+        {"10000 H*20000 H*30000 H*40000 V*\r\n10000 H*20000 H*30000 H*40000 D*\r\n10000 H*20000 H*30000 H*\r\n"
+         "10000 H*20000 H*30000 H*\r\n10000 H*20000 H*30000 D*50000 D*\r\n",
+         {"10000 H*20000 H*30000 D*50000 D*", "10000 H*20000 H*30000 H*", "10000 H*20000 H*30000 H*",
+          "10000 H*20000 H*30000 H*40000 D*", "10000 H*20000 H*30000 H*40000 V*"}},
+        // Third picks of ids close together.
+        {"00001 H*00002 H*00104 H*\r\n00001 H*00002 H*00103 V*\r\n", {"00001 H*00002 H*00103 V*", "00001 H*00002 H*00104 H*"}},
         // One event twice in a row: by its outcome letter.
         {"12345 V*12345 D*12345 H*", {"12345 D*12345 H*12345 V*"}},
         {"00077 H*", {"00077 H*"}},
@@ -58,6 +67,37 @@ TEST(KeyLoad, PicksOfEachRowComeBackInAscendingOrderRowsInFileOrder) {
         EXPECT_EQ(read.rows, c.rows) << Shown(QString::fromUtf8(c.text));
         EXPECT_EQ(read.item, 0);
         EXPECT_TRUE(read.message.isEmpty());
+    }
+}
+
+// The rows come as the loaded key's sorted list holds them: each item's
+// picks sorted, then the rows in text order with letter case aside.
+TEST(KeyLoad, RowsInTheOrderOfTheSortedList) {
+    std::mt19937 random(3101);
+    for (int round = 0; round < 200; ++round) {
+        QStringList items;
+        QString text;
+        const int rows = 1 + int(random() % 40);
+        for (int r = 0; r < rows; ++r) {
+            // Few ids and letters, so that rows share their first picks.
+            QString item;
+            const int picks = 1 + int(random() % 5);
+            for (int k = 0; k < picks; ++k) item += Pick(int(random() % 4) * 100 + int(random() % 3), "HDV"[random() % 3]);
+            items << item;
+            text += item + (random() % 4 == 0 ? QStringLiteral(",") : QStringLiteral("\r\n"));
+        }
+        QStringList expected;
+        for (const QString& item : items) {
+            QStringList picks;
+            for (qsizetype at = 0; at < item.size(); at += 8) picks << item.mid(at, 8);
+            std::sort(picks.begin(), picks.end());
+            expected << picks.join(QString());
+        }
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
+        const KeyRead read = Read(text);
+        ASSERT_EQ(read.stop, KeyRead::Stop::None) << Shown(text);
+        ASSERT_EQ(read.rows, expected) << Shown(text);
     }
 }
 

@@ -25,7 +25,7 @@ QString Row(const char* letters) {
 QString WithoutLastStar(const char* letters) { return Row(letters).chopped(1); }
 
 TEST(FavouriteFilter, CountsPicksOfFavouriteEvents) {
-    const std::vector<char> favourite = FavouriteTable({12, 34});
+    const std::vector<bool> favourite = FavouriteTable({12, 34});
     EXPECT_EQ(FavouriteCount(u"00012 H*00034 D*00056 V*", favourite), 2);
     EXPECT_EQ(FavouriteCount(u"00011 H*00035 D*00056 V*", favourite), 0);
     EXPECT_EQ(FavouriteCount(u"00034 V*", favourite), 1);
@@ -33,7 +33,7 @@ TEST(FavouriteFilter, CountsPicksOfFavouriteEvents) {
     EXPECT_EQ(FavouriteCount(u"", favourite), 0);
 
     // No favourite at all: every row measures 0.
-    const std::vector<char> none = FavouriteTable({0, 0, 0});
+    const std::vector<bool> none = FavouriteTable({0, 0, 0});
     EXPECT_EQ(FavouriteCount(u"00012 H*00034 D*", none), 0);
 }
 
@@ -46,7 +46,7 @@ TEST(FavouriteFilter, TableTakesOnlyIdsFromOneTo99999) {
     ids[7] = 1;
     ids[9] = 100000;
     ids[10] = -4;
-    const std::vector<char> table = FavouriteTable(ids);
+    const std::vector<bool> table = FavouriteTable(ids);
     ASSERT_EQ(table.size(), 100000u);
     EXPECT_EQ(std::count(table.begin(), table.end(), 1), 3);
     EXPECT_EQ(table[1], 1);
@@ -130,7 +130,7 @@ TEST(FilterPass, KeepsRowsWithinInclusiveBoundsInTheirOrder) {
     }
 
     // Each filter's measure through the same pass.
-    const std::vector<char> favourite = FavouriteTable({10003});
+    const std::vector<bool> favourite = FavouriteTable({10003});
     EXPECT_EQ(FilterRows(rows, [&](QStringView r) { return FavouriteCount(r, favourite); }, 1, 1),
               QStringList({rows[0], rows[1], rows[3], rows[4], rows[5]}));
     EXPECT_EQ(FilterRows(rows, [](QStringView r) { return LongestRun(r, u'D'); }, 0, 1),

@@ -30,6 +30,7 @@
 #include "platform/twips.h"
 #include "tests/support/idle.h"
 #include "tests/support/mouse.h"
+#include "tests/support/namedpipe.h"
 #include "tests/support/programfolder.h"
 #include "tests/support/zuzezewindowtest.h"
 
@@ -458,6 +459,21 @@ TEST_F(ZuzezeTips, SelectingAndDeselectingTips) {
         // Counting starts again from nothing.
         w.Grid1->ClickCell(2, 1);
         expectCounts(w, " 1", " 1");
+    }));
+}
+
+// A named pipe in place of the mark picture is a picture that cannot be
+// read: the tip is selected without its mark, and nothing waits on the pipe.
+TEST_F(ZuzezeTips, ANamedPipeInPlaceOfTheMarkPicture) {
+    loadRows({"00010 H*00020 H*", "00010 D*00020 V*"});
+    ASSERT_TRUE(QFile::remove(folder.file(QStringLiteral("XX.BMP"))));
+    const NamedPipe mark(folder.file(QStringLiteral("XX.BMP")));
+    ASSERT_TRUE(mark.ok());
+    EXPECT_TRUE(openTips([&](zuzeze2& w) {
+        EXPECT_TRUE(mark.returnsAlone([&] { w.Grid1->ClickCell(1, 2); }));
+        expectCounts(w, " 1", " 1");
+        EXPECT_EQ(w.Tip[2], 1);
+        EXPECT_EQ(pictures(w), 0);
     }));
 }
 

@@ -22,6 +22,7 @@
 #include "tests/support/filesizelimit.h"
 #include "tests/support/idle.h"
 #include "tests/support/mouse.h"
+#include "tests/support/namedpipe.h"
 #include "tests/support/programfolder.h"
 #include "tests/support/zuzezewindowtest.h"
 
@@ -176,6 +177,48 @@ TEST_F(ZuzezeWindow, TheOpenDialogStartsAtTheKeySavedLast) {
         EXPECT_EQ(d.fileName, c.fileName) << c.filenev.constData();
         EXPECT_EQ(d.filter, QStringLiteral("Minden(*.*)|*.*|Text(*.txt)|*.txt"));
         EXPECT_EQ(d.defaultExt, QStringLiteral("txt"));
+    }
+}
+
+// A named pipe where a file is read is a file that cannot be read, and the
+// load does not wait for anyone to write into it: in place of the last-key
+// path file the dialog opens in the program folder; chosen as the key, it
+// ends the load silently, as a file that cannot be opened does.
+TEST_F(ZuzezeWindow, ANamedPipeIsAFileThatCannotBeRead) {
+    loadRows({"10001 H*10002 D*"});
+    const QStringList before = form.List1->Items();
+    {
+        const NamedPipe lastKeyPath(folder.file(QStringLiteral("filenev.txt")));
+        ASSERT_TRUE(lastKeyPath.ok());
+        vplat::FileDialogScript::clear();
+        vplat::FileDialogScript::setNextCancel();
+        EXPECT_TRUE(lastKeyPath.returnsAlone([&] { form.Command3D3->click(); }));
+        ASSERT_EQ(vplat::FileDialogScript::shown().size(), 1u);
+        EXPECT_EQ(vplat::FileDialogScript::shown()[0].initDir, folder.path());
+        QFile::remove(folder.file(QStringLiteral("filenev.txt")));
+    }
+    const NamedPipe key(folder.file(QStringLiteral("cso.txt")));
+    ASSERT_TRUE(key.ok());
+    vplat::FileDialogScript::setNextFile(folder.file(QStringLiteral("cso.txt")));
+    EXPECT_TRUE(key.returnsAlone([&] { form.Command3D3->click(); }));
+    EXPECT_TRUE(shown().empty());
+    EXPECT_EQ(form.List1->Items(), before);
+    EXPECT_EQ(form.Label9->text(), QStringLiteral("2"));
+    EXPECT_FALSE(vplat::HourglassShown());
+}
+
+// A key saved with a byte-order mark is read in its encoding: its first row
+// does not begin with the mark's bytes.
+TEST_F(ZuzezeWindow, AKeyWithAByteOrderMarkLoads) {
+    const QString rows = QStringLiteral("20002 D*10001 H*\r\n10001 V*20002 H*\r\n");
+    const QByteArray utf16(reinterpret_cast<const char*>(rows.utf16()), rows.size() * 2);
+    const QByteArray cases[] = {"\xEF\xBB\xBF" + rows.toLatin1(), QByteArray("\xFF\xFE") + utf16};
+    for (const QByteArray& bytes : cases) {
+        vplat::MsgBoxScript::clear();
+        load(write(QStringLiteral("jelolt.txt"), bytes));
+        EXPECT_TRUE(shown().empty()) << bytes.left(3).toHex().constData();
+        EXPECT_EQ(form.List1->Items(), (QStringList{"10001 H*20002 D*", "10001 V*20002 H*"}));
+        EXPECT_EQ(form.Label9->text(), QStringLiteral("2"));
     }
 }
 

@@ -1,6 +1,6 @@
 // Fuzz target: the key load of the filtering program (filter/keyload.h): the
 // key file read item by item with every pick checked, the picks of each row
-// sorted, and the events of the loaded rows numbered.
+// and the rows sorted, and the events of the loaded rows numbered.
 //
 // Input: the bytes of a key file (code page 1250).
 #include <QStringView>
@@ -12,6 +12,7 @@
 #include "common/keyfile.h"
 #include "common/textfile.h"
 #include "filter/keyload.h"
+#include "platform/listbox.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {
@@ -125,19 +126,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const KeyRead read = zuzeze::ReadKey(ItemReader(text));
     if (read.stop == KeyRead::Stop::None) {
-        // Every item whole, and a row of its picks in ascending order.
+        // Every item whole, and a row of its picks in ascending order; the
+        // rows in the order of the loaded key's sorted list.
         FUZZ_CHECK(read.rows.size() == items.size(), Shown(items) + QStringLiteral(" gave ") + Shown(read.rows));
         FUZZ_CHECK(read.item == 0 && read.message.isEmpty(), read.message);
-        for (qsizetype i = 0; i < items.size(); ++i) {
-            const QString& row = read.rows[i];
-            FUZZ_CHECK(Whole(items[i]), Shown(items[i]) + QStringLiteral(" taken as ") + Shown(row));
-            FUZZ_CHECK(!row.isEmpty() && row.size() % keyfile::kPickLength == 0 && Whole(row), Shown(row));
-            FUZZ_CHECK(SortedPicks(row) == SortedPicks(items[i]), Shown(items[i]) + QStringLiteral(" -> ") + Shown(row));
-            for (qsizetype at = keyfile::kPickLength; at < row.size(); at += keyfile::kPickLength)
-                FUZZ_CHECK(QStringView(row).mid(at - keyfile::kPickLength, keyfile::kPickLength) <=
-                               QStringView(row).mid(at, keyfile::kPickLength),
-                           Shown(row));
+        QStringList expected;
+        for (const QString& item : items) {
+            FUZZ_CHECK(Whole(item), Shown(item) + QStringLiteral(" taken"));
+            expected << SortedPicks(item).join(QString());
         }
+        std::stable_sort(expected.begin(), expected.end(), vplat::ListBox::SortsBefore);
+        FUZZ_CHECK(read.rows == expected, Shown(items) + QStringLiteral(" gave ") + Shown(read.rows));
+        for (const QString& row : read.rows)
+            FUZZ_CHECK(!row.isEmpty() && row.size() % keyfile::kPickLength == 0 && Whole(row), Shown(row));
     } else {
         // Stopped at the first faulty item, with nothing taken.
         FUZZ_CHECK(read.rows.isEmpty(), Shown(read.rows));

@@ -26,16 +26,17 @@ using fuzz::Shown;
 bool HasLineEnd(const QString& s) { return s.contains(u'\r') || s.contains(u'\n'); }
 
 // An offer file's rows: one per line, none holding a line end; joined with LF
-// they give the text with each line end as LF and a last one left off.
+// they give the file's text (code page 1250, or as a byte-order mark says)
+// with each line end as LF and a last one left off.
 void CheckFileRows(QByteArrayView bytes) {
-    const QString text = FromCp1250(bytes);
+    const QString text = DecodeText(bytes);
     const QStringList rows = offer::OfferFileRows(bytes);
     for (const QString& row : rows) FUZZ_CHECK(!HasLineEnd(row), Shown(row) + QStringLiteral(" from ") + Shown(text));
     QString normal = text;
     normal.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
     if (normal.endsWith(u'\n')) normal.chop(1);
     FUZZ_CHECK(rows.join(u'\n') == normal, Shown(rows) + QStringLiteral(" from ") + Shown(text));
-    FUZZ_CHECK(rows.isEmpty() == bytes.isEmpty(), Shown(rows) + QStringLiteral(" from ") + Shown(text));
+    FUZZ_CHECK(rows.isEmpty() == text.isEmpty(), Shown(rows) + QStringLiteral(" from ") + Shown(text));
 }
 
 // The option after a row: 0 to 19 or none; two digits at the end give their
@@ -57,7 +58,9 @@ void CheckGroupOption(const QString& row) {
 }
 
 // A saved list read back: the rows that are not empty, as the code page
-// keeps them, when no row holds a line end.
+// keeps them, when no row holds a line end and the file does not begin with
+// the bytes of a byte-order mark (a first row beginning with "ď»ż", "˙ţ" or
+// "ţ˙" reads back as UTF-8 or UTF-16).
 void CheckSaveAndReload(const QStringList& rows) {
     const QByteArray bytes = offer::OfferFileBytes(rows);
     qsizetype expectedSize = 0;
@@ -71,7 +74,8 @@ void CheckSaveAndReload(const QStringList& rows) {
     }
     FUZZ_CHECK(bytes.size() == expectedSize,
                QStringLiteral("%1 bytes, %2 expected, for ").arg(bytes.size()).arg(expectedSize) + Shown(rows));
-    if (lineEnds) return;
+    if (lineEnds || bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        return;
     const QStringList back = offer::OfferFileRows(bytes);
     FUZZ_CHECK(back == kept, Shown(back) + QStringLiteral(" read back from ") + Shown(rows));
 }

@@ -1,10 +1,13 @@
 // Fuzz target: the code-page text reader and writer (common/textfile.h):
-// FromCp1250, ToCp1250, SplitLines and ItemReader.
+// FromCp1250, DecodeText, TextLines, ToCp1250, SplitLines and ItemReader.
 //
 // Input: one byte of choices, then the text.
-//   choices bit 0-1  how the rest becomes a text: 0 and 3 code page 1250
-//                    bytes (a file), 1 UTF-8, 2 raw UTF-16 units, little
-//                    endian (lone surrogates included)
+//   choices bit 0-1  how the rest becomes a text: 0 code page 1250 bytes,
+//                    3 a file's bytes as the reader takes them (a
+//                    byte-order mark first says UTF-8 or UTF-16), 1 UTF-8,
+//                    2 raw UTF-16 units, little endian (lone surrogates
+//                    included)
+#include <QStringDecoder>
 #include <QStringView>
 
 #include "common/textfile.h"
@@ -52,6 +55,48 @@ void CheckFileBytes(QByteArrayView bytes) {
                                             .arg(text[i].unicode(), 4, 16, QLatin1Char('0'))
                                             .arg(uint8_t(back[i]), 2, 16, QLatin1Char('0')));
     }
+}
+
+// A file's text by its byte-order mark: without one, the code page's own
+// decoder's text; after a UTF-16 mark one character for every two bytes (an
+// odd last byte one more); after a UTF-8 mark, well-formed UTF-8 as it is.
+// Its lines are those of the whole text.
+bool HasMark(QByteArrayView bytes) {
+    return bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+}
+
+QString CheckReadText(QByteArrayView bytes) {
+    const QString text = DecodeText(bytes);
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        const QByteArrayView rest = bytes.sliced(3);
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString plain = utf8(rest);
+        if (!utf8.hasError())
+            FUZZ_CHECK(text.toUtf8() == rest, Shown(text) + QStringLiteral(" from UTF-8 ") + Shown(plain));
+    } else if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        FUZZ_CHECK(text.size() == (bytes.size() - 1) / 2,
+                   QStringLiteral("%1 bytes of UTF-16 give %2 characters").arg(bytes.size()).arg(text.size()));
+    } else {
+        QStringDecoder decoder("windows-1250");
+        FUZZ_CHECK(text == QString(decoder(bytes)), Shown(text) + QStringLiteral(" is not the code page's text"));
+    }
+    const QStringList lines = TextLines(bytes);
+    FUZZ_CHECK(lines == SplitLines(text), Shown(lines) + QStringLiteral(" are not the lines of ") + Shown(text));
+    // The items of the file, kept as its bytes when it is code page 1250, are
+    // the items of its text.
+    ItemReader fromFile = ItemReader::fromBytes(bytes.toByteArray());
+    ItemReader fromText(text);
+    FUZZ_CHECK(fromFile.size() == (HasMark(bytes) ? text.size() : bytes.size()), QStringLiteral("size of ") + Shown(text));
+    for (qsizetype n = 0; n <= text.size(); ++n) {
+        const bool end = fromText.atEnd();
+        FUZZ_CHECK(fromFile.atEnd() == end, QStringLiteral("end after %1 items of ").arg(n) + Shown(text));
+        if (end) break;
+        const QString item = fromText.next();
+        const ItemReader::Span span = fromFile.nextSpan();
+        FUZZ_CHECK(fromFile.textOf(span) == item && fromFile.lastWasQuoted() == fromText.lastWasQuoted(),
+                   Shown(fromFile.textOf(span)) + QStringLiteral(" is not ") + Shown(item));
+    }
+    return text;
 }
 
 // Encoding gives one byte per character; a byte other than the substitute
@@ -127,6 +172,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (qsizetype i = 0; i < text.size(); ++i)
                 text[i] = QChar(char16_t(uint8_t(bytes[2 * i]) | uint8_t(bytes[2 * i + 1]) << 8));
             break;
+        case 3: text = CheckReadText(bytes); break;
         default:
             CheckFileBytes(bytes);
             text = FromCp1250(bytes);

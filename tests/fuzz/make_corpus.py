@@ -224,6 +224,11 @@ def textfile_seeds():
     lone = struct.pack("<8H", ord("a"), 0xD83D, ord("b"), 0xDE00, 0xD83D, 0xDE00, 0x0D, 0xD800)
     write(t, "utf16_surrogates", textfile_seed(2, lone))
     write(t, "utf16_text", textfile_seed(2, "Győr, Pécs\r\n\"x,y\"".encode("utf-16-le")))
+    # Files as the reader takes them: a byte-order mark says the encoding.
+    write(t, "file_utf8_mark", textfile_seed(3, b"\xef\xbb\xbf" + utf8('"10","Győr, Pécs"\r\n€ 中\r\n')))
+    write(t, "file_utf16le_mark", textfile_seed(3, b"\xff\xfe" + '"10",Győr\r\nPécs\n'.encode("utf-16-le") + b"x"))
+    write(t, "file_utf16be_mark", textfile_seed(3, b"\xfe\xff" + '"10",Győr\rPécs'.encode("utf-16-be")))
+    write(t, "file_cp1250", textfile_seed(3, b"\xef\xbb" + cp1250("Győr" + CRLF) + b"\xff\xfe"))
 
 
 # --- Marked odds -------------------------------------------------------------------

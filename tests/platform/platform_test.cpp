@@ -9,12 +9,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <random>
+
 #include "platform/filedialog.h"
 #include "platform/grid.h"
 #include "platform/listbox.h"
 #include "platform/msgbox.h"
 #include "platform/system.h"
 #include "tests/support/idle.h"
+#include "tests/support/namedpipe.h"
 #include "tests/support/programfolder.h"
 #include "tests/support/timing.h"
 
@@ -35,6 +38,30 @@ TEST(ListBoxTest, SortedListKeepsRowsInOrderWhateverWayTheyCome) {
     replaced.AddItem(QStringLiteral("gone"));
     replaced.ReplaceItems(in);
     EXPECT_EQ(replaced.Items(), expected);
+}
+
+// The sorted lists' order is text order with letter case aside, as the
+// case-insensitive comparison of the whole texts gives it, also where two
+// texts differ in a letter of a surrogate pair (U+10400 and U+10428 are
+// one letter in two cases).
+TEST(ListBoxTest, SortOrderIsTextOrderWithLetterCaseAside) {
+    const QString pieces[] = {QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("1"),
+                              QStringLiteral(" "), QStringLiteral("*"), QStringLiteral(u"ő"), QStringLiteral(u"Ő"),
+                              QStringLiteral(u"ß"), QStringLiteral(u"\U00010400"), QStringLiteral(u"\U00010428"),
+                              QStringLiteral(u"\U00010401"), QString(QChar(0xD801)), QString(QChar(0xDC00))};
+    std::mt19937 random(1101);
+    const auto text = [&] {
+        QString t;
+        for (int n = int(random() % 6); n > 0; --n) t += pieces[random() % std::size(pieces)];
+        return t;
+    };
+    for (int round = 0; round < 20000; ++round) {
+        const QString a = text();
+        // Often the same beginning, so that the texts differ further in.
+        const QString b = random() % 2 ? a.left(int(random() % (a.size() + 1))) + text() : text();
+        ASSERT_EQ(vplat::ListBox::SortsBefore(a, b), QString::compare(a, b, Qt::CaseInsensitive) < 0)
+            << a.toUtf8().toHex().constData() << " " << b.toUtf8().toHex().constData();
+    }
 }
 
 TEST(ListBoxTest, PlainListInsertsRemovesAndSelects) {
@@ -200,6 +227,25 @@ TEST(SystemTest, IniValuesAreCutAndUnquoted) {
     EXPECT_EQ(vplat::ReadIniValue("a", "k", "test.ini"), QString());
     EXPECT_EQ(vplat::ReadIniValue("b", "k", folder.file("test.ini")), QStringLiteral("2"));
     EXPECT_EQ(vplat::ReadIniValue("b", "k", "missing.ini"), QString());
+}
+
+// Pictures and initialisation values are read as every file is: a named
+// pipe in place of one is a file that cannot be read, and nothing waits on it.
+TEST(SystemTest, PicturesAndIniFilesAreReadOnlyFromPlainFiles) {
+    ProgramFolder folder;
+    for (const char* name : {"XX.BMP", "xxz.bmp", "hand.ico", "varmolaweb.png"})
+        EXPECT_FALSE(vplat::ProgramPicture(QLatin1String(name)).isNull()) << name;
+    EXPECT_TRUE(vplat::ProgramPicture(QStringLiteral("missing.bmp")).isNull());
+
+    ASSERT_TRUE(QFile::remove(folder.file(QStringLiteral("xxz.bmp"))));
+    const NamedPipe picture(folder.file(QStringLiteral("xxz.bmp")));
+    ASSERT_TRUE(picture.ok());
+    EXPECT_TRUE(picture.returnsAlone([] { EXPECT_TRUE(vplat::ProgramPicture(QStringLiteral("xxz.bmp")).isNull()); }));
+
+    ASSERT_TRUE(QFile::remove(folder.file(QStringLiteral("win.ini"))));
+    const NamedPipe ini(folder.file(QStringLiteral("win.ini")));
+    ASSERT_TRUE(ini.ok());
+    EXPECT_TRUE(ini.returnsAlone([] { EXPECT_EQ(vplat::ReadIniValue("intl", "sDecimal", "win.ini"), QString()); }));
 }
 
 TEST(SystemTest, StartingAMissingProgramFails) {

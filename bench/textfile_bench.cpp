@@ -1,0 +1,107 @@
+// How fast the shared reader reads a big key file: 32,767 lines of 3 picks
+// (the printing program's key) and of 20 picks (the largest key the
+// filtering program takes), read whole into lines, and read item by item
+// as the filtering program reads its keys.
+#include <benchmark/benchmark.h>
+
+#include "bench/benchmain.h"
+
+#include <QTemporaryDir>
+
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "common/keyfile.h"
+#include "common/textfile.h"
+
+namespace {
+
+constexpr int kKeyRows = 32767;
+
+// Rows of `picks` picks with outcomes " H", " D", " V" and two digits.
+QStringList Key(int picks) {
+    static const char* const kOutcomes[] = {"H", "D", "V", "10", "02"};
+    QStringList rows;
+    rows.reserve(kKeyRows);
+    for (int r = 0; r < kKeyRows; ++r) {
+        QString row;
+        row.reserve(picks * keyfile::kPickLength);
+        for (int k = 0; k < picks; ++k)
+            row += keyfile::MakePick(QString::number(10000 + k * 100 + (r * 7 + k * 13) % 100),
+                                     QString::fromLatin1(kOutcomes[(r + k) % 5]));
+        rows << row;
+    }
+    return rows;
+}
+
+// A key file of each size, written once.
+class KeyFiles {
+public:
+    const QString& path(int picks) {
+        auto found = paths_.find(picks);
+        if (found == paths_.end()) {
+            const QString path = folder_.filePath(QStringLiteral("kulcs%1.txt").arg(picks));
+            found = paths_.emplace(picks, keyfile::WriteKeyFile(path, Key(picks)) ? path : QString()).first;
+        }
+        return found->second;
+    }
+
+private:
+    QTemporaryDir folder_;
+    std::map<int, QString> paths_;
+};
+
+std::unique_ptr<KeyFiles> g_files;
+
+const QString& KeyPath(int picks) {
+    if (!g_files) g_files = std::make_unique<KeyFiles>();
+    return g_files->path(picks);
+}
+
+void BM_ReadLines(benchmark::State& state) {
+    const int picks = int(state.range(0));
+    const QString& path = KeyPath(picks);
+    if (path.isEmpty()) state.SkipWithError("the key could not be written");
+    qsizetype lines = 0;
+    for (auto _ : state) {
+        const std::optional<QStringList> read = ReadLines(path);
+        if (!read) {
+            state.SkipWithError("the key could not be read");
+            break;
+        }
+        lines = read->size();
+        benchmark::DoNotOptimize(read->constData());
+    }
+    state.counters["lines"] = double(lines);
+    if (lines != kKeyRows) state.SkipWithError("the key was not read whole");
+}
+BENCHMARK(BM_ReadLines)->Arg(3)->Arg(20)->Unit(benchmark::kMillisecond);
+
+void BM_ReadItems(benchmark::State& state) {
+    const int picks = int(state.range(0));
+    const QString& path = KeyPath(picks);
+    if (path.isEmpty()) state.SkipWithError("the key could not be written");
+    qsizetype items = 0;
+    for (auto _ : state) {
+        std::optional<ItemReader> reader = ItemReader::open(path);
+        if (!reader) {
+            state.SkipWithError("the key could not be read");
+            break;
+        }
+        items = 0;
+        while (!reader->atEnd()) {
+            benchmark::DoNotOptimize(reader->next().constData());
+            ++items;
+        }
+    }
+    state.counters["items"] = double(items);
+    if (items != kKeyRows) state.SkipWithError("the key was not read whole");
+}
+BENCHMARK(BM_ReadItems)->Arg(3)->Arg(20)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return RunBenchmarks(argc, argv, [] { g_files.reset(); });
+}
