@@ -1,7 +1,8 @@
 // How fast the filtering program loads and filters a big key, as the user
 // sees it: a key of 32,767 rows of 20 picks loaded through "Kulcs betölt"
 // (the first load in a fresh program, and a load again in a program that has
-// loaded it before), and each of the three row filters over it with bounds
+// loaded it before; and the memory held after 20 loads), and each of the
+// three row filters over it with bounds
 // that keep about half the rows. Each with the lists filled and the window's pending layout and
 // paint events handled. Then the tip window on a key of 32,767 rows of 20
 // picks over 1000 events: "Csoport" opening it, and a "<> kimarad" pass.
@@ -13,16 +14,13 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
-#include <QProcess>
 #include <QRadioButton>
 #include <QTemporaryDir>
 
-#include <chrono>
 #include <ctime>
-#include <cstdio>
-#include <cstring>
 #include <memory>
 #include <random>
 
@@ -175,56 +173,88 @@ LoadedWindow& TipKeyWindow() {
 }
 
 // The first load in a fresh program: each iteration starts this benchmark
-// program again with kFirstLoadOption; that process opens the window as the
-// program's start does, loads the key once and reports how long the load
-// took, which is the time counted, and the processor time the load took
-// (counter cpu_ms: on a busy machine the time also holds the waits for a
-// processor).
-constexpr const char* kFirstLoadOption = "--first-load-of=";
+// program again (a fresh run), which opens the window as the program's start
+// does, loads the key once and reports how long the load took, which is the
+// time counted, and the processor time the load took (counter cpu_ms: on a
+// busy machine the time also holds the waits for a processor).
+const char* const kFirstLoad = "first-load";
+const char* const kRepeatedLoads = "repeated-loads";
+const char* const kKeyFolderVariable = "VARMOLA_BENCH_KEY_FOLDER";
 
-// The process started by BM_FirstLoad: the key is in the folder `folder`.
-int FirstLoadProcess(const QString& folder) {
-    FilterWindow window(folder, QDir(folder).filePath(QStringLiteral("nagykulcs.txt")), kEvents);
-    const auto processorTime = [] {
-        timespec t{};
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-        return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
-    };
-    const auto start = std::chrono::steady_clock::now();
-    const auto startProcessor = processorTime();
-    window.load();
-    const auto took = std::chrono::steady_clock::now() - start;
-    const auto tookProcessor = processorTime() - startProcessor;
-    if (!window.loaded()) return 1;
-    std::printf("%lld %lld\n", static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(took).count()),
-                static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(tookProcessor).count()));
-    return 0;
+double ProcessorMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The window of a fresh run, over the key the benchmark wrote.
+std::unique_ptr<FilterWindow> FreshWindow() {
+    const QString folder = qEnvironmentVariable(kKeyFolderVariable);
+    const QString key = QDir(folder).filePath(QStringLiteral("nagykulcs.txt"));
+    if (folder.isEmpty() || !QFile::exists(key)) return nullptr;
+    return std::make_unique<FilterWindow>(folder, key, kEvents);
+}
+
+FreshFigures FirstLoad() {
+    const std::unique_ptr<FilterWindow> window = FreshWindow();
+    if (!window) return {};
+    const double processor = ProcessorMs();
+    QElapsedTimer timer;
+    timer.start();
+    window->load();
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    const double processorMs = ProcessorMs() - processor;
+    if (!window->loaded()) return {};
+    return {{"ms", ms}, {"cpu_ms", processorMs}};
+}
+
+// The memory the program holds after loading the key once and after loading
+// it 20 times: resident memory (rss) and its peak, in megabytes.
+FreshFigures RepeatedLoads() {
+    const std::unique_ptr<FilterWindow> window = FreshWindow();
+    if (!window) return {};
+    FreshFigures figures = ResidentMemory("_0");
+    window->load();
+    figures.merge(ResidentMemory("_1"));
+    for (int n = 2; n <= 20; ++n) window->load();
+    if (!window->loaded()) return {};
+    figures.merge(ResidentMemory("_20"));
+    return figures;
 }
 
 void BM_FirstLoad(benchmark::State& state) {
     const KeyFolder keys(BigKey());
     if (!keys.ok) state.SkipWithError("the key could not be written");
+    qputenv(kKeyFolderVariable, QFile::encodeName(keys.folder.path()));
     double processorMs = 0;
     for (auto _ : state) {
-        QProcess process;
-        process.start(QCoreApplication::applicationFilePath(),
-                      {QLatin1String(kFirstLoadOption) + keys.folder.path()});
-        const QList<QByteArray> times = process.waitForFinished(60000) && process.exitCode() == 0
-                                            ? process.readAllStandardOutput().simplified().split(' ')
-                                            : QList<QByteArray>();
-        bool read = times.size() == 2, readProcessor = false;
-        const long long ns = read ? times[0].toLongLong(&read) : 0;
-        const long long processorNs = read ? times[1].toLongLong(&readProcessor) : 0;
-        if (!read || !readProcessor) {
+        const FreshFigures figures = MeasureFreshRun(kFirstLoad);
+        if (!figures.count("ms") || !figures.count("cpu_ms")) {
             state.SkipWithError("the fresh program did not load the key");
             break;
         }
-        state.SetIterationTime(double(ns) / 1e9);
-        processorMs += double(processorNs) / 1e6;
+        state.SetIterationTime(figures.at("ms") / 1000.0);
+        processorMs += figures.at("cpu_ms");
     }
     state.counters["cpu_ms"] = benchmark::Counter(processorMs, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_FirstLoad)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+void BM_MemoryOverRepeatedLoads(benchmark::State& state) {
+    const KeyFolder keys(BigKey());
+    if (!keys.ok) state.SkipWithError("the key could not be written");
+    qputenv(kKeyFolderVariable, QFile::encodeName(keys.folder.path()));
+    FreshFigures figures;
+    for (auto _ : state) {
+        figures = MeasureFreshRun(kRepeatedLoads);
+        if (figures.empty()) {
+            state.SkipWithError("the fresh program did not load the key");
+            break;
+        }
+    }
+    for (const auto& [name, value] : figures) state.counters[name] = value;
+}
+BENCHMARK(BM_MemoryOverRepeatedLoads)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A load again, in a program that has loaded the key before.
 void BM_LoadKey(benchmark::State& state) {
@@ -345,14 +375,8 @@ BENCHMARK(BM_TipRangeFilter)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    const size_t optionLength = std::strlen(kFirstLoadOption);
-    if (argc == 2 && std::strncmp(argv[1], kFirstLoadOption, optionLength) == 0) {
-        const QString folder = QString::fromLocal8Bit(argv[1] + optionLength);
-        vplat::PrepareHeadlessRun(QStringLiteral("varmola-bench"));
-        QApplication app(argc, argv);
-        vplat::InstallFontSubstitutions();
-        return FirstLoadProcess(folder);
-    }
+    RegisterFreshRun(kFirstLoad, FirstLoad);
+    RegisterFreshRun(kRepeatedLoads, RepeatedLoads);
     return RunBenchmarks(argc, argv, [] {
         g_tipWindow.reset();
         g_window.reset();

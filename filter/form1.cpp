@@ -319,6 +319,8 @@ void Form1::Command3D3_Click() {
             List2->SetHorizontalExtent(3 * List2->width());
         }
     }
+    // The file's bytes and the key loaded before are gone.
+    vplat::ReleaseFreedMemory();
     if (read.stop != KeyRead::Stop::None) showCritical(read.message);
 }
 

@@ -24,6 +24,10 @@ void PrepareHeadlessRun(const QString& name);
 // same large buffers for every page, key loads for every load; the memory a
 // program holds then stays at what its largest operation needs.
 void KeepFreedMemory();
+// At the end of an operation that needed much memory for a while (a key
+// load): the memory freed since goes back to the system, so that the
+// program holds about what its data needs between operations.
+void ReleaseFreedMemory();
 
 // --- Program folder -------------------------------------------------------
 // The folder of the running executable, without a trailing "/".

@@ -380,6 +380,7 @@ void Form1::Command3D4_Click() {
         read = ReadKey(*lines);
     }
     if (read.stop == KeyRead::Stop::BadFormat) {
+        vplat::ReleaseFreedMemory();  // the file's lines
         showCritical(read.message);
         return;
     }
@@ -395,6 +396,8 @@ void Form1::Command3D4_Click() {
     Label4->setText(SignText(double(List1->ListCount())));
     Label10->setText(Digits(EventsPerRow));
     BuildCombinationPanel(EventsPerRow);
+    // The file's lines and the key loaded before are gone.
+    vplat::ReleaseFreedMemory();
 }
 
 void Form1::BuildCombinationPanel(int n) {

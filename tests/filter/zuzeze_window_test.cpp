@@ -154,6 +154,33 @@ TEST_F(ZuzezeWindow, ALoadEmptiesTheFilteredKeyOfTheKeyBefore) {
     EXPECT_TRUE(form.Label4[1]->text().isEmpty());
 }
 
+// The same key loaded twenty times, filtered in between: each load leaves
+// exactly that key, its numbering and no filtered key (in the sanitizer
+// build, whatever a load left unfreed is reported when the test ends).
+TEST_F(ZuzezeWindow, LoadingAKeyAgainAndAgainHoldsOneKey) {
+    QStringList rows;
+    for (int r = 0; r < 2000; ++r) {
+        QString row;
+        for (int p = 0; p < 20; ++p)
+            row += QStringLiteral("%1 %2*").arg(10000 + p * 100 + r % 100).arg(QChar(u"HDV"[(r + p) % 3]));
+        rows << row;
+    }
+    loadRows(rows);
+    const QStringList loaded = form.List1->Items();
+    const int events = form.EventCount;
+    ASSERT_EQ(loaded.size(), 2000);
+    const QString path = folder.file(QStringLiteral("kulcs.txt"));
+    for (int n = 2; n <= 20; ++n) {
+        form.Command3D6->click();
+        load(path);
+        ASSERT_EQ(form.List1->ListCount(), 2000) << "load " << n;
+    }
+    EXPECT_EQ(form.List1->Items(), loaded);
+    EXPECT_EQ(form.EventCount, events);
+    EXPECT_EQ(form.List2->ListCount(), 0);
+    EXPECT_TRUE(vplat::MsgBoxScript::shown().empty());
+}
+
 TEST_F(ZuzezeWindow, TheOpenDialogStartsAtTheKeySavedLast) {
     struct Case {
         QByteArray filenev;
