@@ -21,8 +21,7 @@ void PrepareHeadlessRun(const QString& name);
 // Called first thing in every program: memory the program frees is kept for
 // its next use instead of being handed back to the system at once (and
 // taken again, page by page, a moment later). Printing makes and drops the
-// same large buffers for every page, key loads for every load; the memory a
-// program holds then stays at what its largest operation needs.
+// same large buffers for every page.
 void KeepFreedMemory();
 // At the end of an operation that needed much memory for a while (a key
 // load): the memory freed since goes back to the system, so that the
