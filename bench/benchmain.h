@@ -71,6 +71,33 @@ inline FreshFigures ResidentMemory(const std::string& suffix) {
     return figures;
 }
 
+// A benchmark whose figures come from one fresh run a repetition: the
+// figures of the last run become its counters.
+inline void ReportFreshFigures(benchmark::State& state, const std::string& name) {
+    FreshFigures figures;
+    for (auto _ : state) {
+        figures = MeasureFreshRun(name);
+        if (figures.empty()) {
+            state.SkipWithError("the fresh program did not run to its end");
+            break;
+        }
+    }
+    for (const auto& [figure, value] : figures) state.counters[figure] = value;
+}
+
+// The memory a fresh run holds before a load, after it and after 19 more
+// (figures rss_0, rss_1, rss_20 and peak_...); nothing when the last load
+// did not load.
+inline FreshFigures MemoryOverLoads(const std::function<void()>& load, const std::function<bool()>& loaded) {
+    FreshFigures figures = ResidentMemory("_0");
+    load();
+    figures.merge(ResidentMemory("_1"));
+    for (int n = 2; n <= 20; ++n) load();
+    if (!loaded()) return {};
+    figures.merge(ResidentMemory("_20"));
+    return figures;
+}
+
 inline int RunBenchmarks(int argc, char** argv, const std::function<void()>& beforeExit = {}) {
     vplat::KeepFreedMemory();
     vplat::PrepareHeadlessRun(QStringLiteral("varmola-bench"));

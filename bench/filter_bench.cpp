@@ -213,13 +213,7 @@ FreshFigures FirstLoad() {
 FreshFigures RepeatedLoads() {
     const std::unique_ptr<FilterWindow> window = FreshWindow();
     if (!window) return {};
-    FreshFigures figures = ResidentMemory("_0");
-    window->load();
-    figures.merge(ResidentMemory("_1"));
-    for (int n = 2; n <= 20; ++n) window->load();
-    if (!window->loaded()) return {};
-    figures.merge(ResidentMemory("_20"));
-    return figures;
+    return MemoryOverLoads([&] { window->load(); }, [&] { return window->loaded(); });
 }
 
 void BM_FirstLoad(benchmark::State& state) {
@@ -244,15 +238,7 @@ void BM_MemoryOverRepeatedLoads(benchmark::State& state) {
     const KeyFolder keys(BigKey());
     if (!keys.ok) state.SkipWithError("the key could not be written");
     qputenv(kKeyFolderVariable, QFile::encodeName(keys.folder.path()));
-    FreshFigures figures;
-    for (auto _ : state) {
-        figures = MeasureFreshRun(kRepeatedLoads);
-        if (figures.empty()) {
-            state.SkipWithError("the fresh program did not load the key");
-            break;
-        }
-    }
-    for (const auto& [name, value] : figures) state.counters[name] = value;
+    ReportFreshFigures(state, kRepeatedLoads);
 }
 BENCHMARK(BM_MemoryOverRepeatedLoads)->Unit(benchmark::kMillisecond)->Iterations(1);
 

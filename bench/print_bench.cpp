@@ -9,6 +9,7 @@
 // big key as an A4 listing ("Lapra nyomtat"), recorded and into a PDF file.
 #include <benchmark/benchmark.h>
 
+#include "bench/benchkeys.h"
 #include "bench/benchmain.h"
 
 #include <QCoreApplication>
@@ -37,22 +38,7 @@ constexpr int kKeyRows = 32767;
 constexpr int kPicks = 3;
 constexpr int kLongPicks = 20;
 
-// Rows of `picks` picks over 100 events a pick, every outcome code the key
-// file knows: " H", " D", " V" and two digits.
-QStringList BigKey(int picks) {
-    static const char* const kOutcomes[] = {"H", "D", "V", "10", "02"};
-    QStringList rows;
-    rows.reserve(kKeyRows);
-    for (int r = 0; r < kKeyRows; ++r) {
-        QString row;
-        row.reserve(picks * keyfile::kPickLength);
-        for (int k = 0; k < picks; ++k)
-            row += keyfile::MakePick(QString::number(10000 + k * 100 + (r * 7 + k * 13) % 100),
-                                     QString::fromLatin1(kOutcomes[(r + k) % 5]));
-        rows << row;
-    }
-    return rows;
-}
+QStringList BigKey(int picks) { return KeyOfPicks(kKeyRows, picks); }
 
 // A program folder with the key of 3 picks and the key of 20 picks saved in
 // it: a new folder, or one where another copy of this program saved them.
@@ -199,15 +185,7 @@ FreshFigures FirstLoad() {
 void BM_MemoryOverRepeatedLoads(benchmark::State& state) {
     if (!Folder().ok) state.SkipWithError("the key could not be written");
     qputenv(kKeyFolderVariable, QFile::encodeName(Folder().folderPath()));
-    FreshFigures figures;
-    for (auto _ : state) {
-        figures = MeasureFreshRun(kRepeatedLoads);
-        if (figures.empty()) {
-            state.SkipWithError("the fresh program did not load the key");
-            break;
-        }
-    }
-    for (const auto& [name, value] : figures) state.counters[name] = value;
+    ReportFreshFigures(state, kRepeatedLoads);
 }
 BENCHMARK(BM_MemoryOverRepeatedLoads)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -215,13 +193,7 @@ FreshFigures RepeatedLoads() {
     KeyFolder keys(qEnvironmentVariable(kKeyFolderVariable));
     if (!keys.ok) return {};
     PrintWindow window(keys);
-    FreshFigures figures = ResidentMemory("_0");
-    window.load(kLongPicks);
-    figures.merge(ResidentMemory("_1"));
-    for (int n = 2; n <= 20; ++n) window.load(kLongPicks);
-    if (!window.loaded(kLongPicks)) return {};
-    figures.merge(ResidentMemory("_20"));
-    return figures;
+    return MemoryOverLoads([&] { window.load(kLongPicks); }, [&] { return window.loaded(kLongPicks); });
 }
 
 // --- Printing coupons --------------------------------------------------------------------

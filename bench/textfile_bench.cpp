@@ -4,6 +4,7 @@
 // as the filtering program reads its keys.
 #include <benchmark/benchmark.h>
 
+#include "bench/benchkeys.h"
 #include "bench/benchmain.h"
 
 #include <QTemporaryDir>
@@ -19,22 +20,6 @@ namespace {
 
 constexpr int kKeyRows = 32767;
 
-// Rows of `picks` picks with outcomes " H", " D", " V" and two digits.
-QStringList Key(int picks) {
-    static const char* const kOutcomes[] = {"H", "D", "V", "10", "02"};
-    QStringList rows;
-    rows.reserve(kKeyRows);
-    for (int r = 0; r < kKeyRows; ++r) {
-        QString row;
-        row.reserve(picks * keyfile::kPickLength);
-        for (int k = 0; k < picks; ++k)
-            row += keyfile::MakePick(QString::number(10000 + k * 100 + (r * 7 + k * 13) % 100),
-                                     QString::fromLatin1(kOutcomes[(r + k) % 5]));
-        rows << row;
-    }
-    return rows;
-}
-
 // A key file of each size, written once.
 class KeyFiles {
 public:
@@ -42,7 +27,8 @@ public:
         auto found = paths_.find(picks);
         if (found == paths_.end()) {
             const QString path = folder_.filePath(QStringLiteral("kulcs%1.txt").arg(picks));
-            found = paths_.emplace(picks, keyfile::WriteKeyFile(path, Key(picks)) ? path : QString()).first;
+            const bool written = keyfile::WriteKeyFile(path, KeyOfPicks(kKeyRows, picks));
+            found = paths_.emplace(picks, written ? path : QString()).first;
         }
         return found->second;
     }
