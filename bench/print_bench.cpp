@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 
+#include "common/filesizes.h"
 #include "common/keyfile.h"
 #include "common/textfile.h"
 #include "platform/filedialog.h"
@@ -79,7 +80,7 @@ void BM_ReadKeyFile(benchmark::State& state) {
     if (!f.ok) state.SkipWithError("the key could not be written");
     varprinto::KeyRead read;
     for (auto _ : state) {
-        const std::optional<QStringList> lines = ReadLines(f.path(picks));
+        const std::optional<QStringList> lines = ReadLines(f.path(picks), filesize::kKey);
         if (!lines) {
             state.SkipWithError("the key could not be read");
             break;

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+#include "common/filesizes.h"
 #include "common/keyfile.h"
 #include "common/textfile.h"
 
@@ -51,7 +52,7 @@ void BM_ReadLines(benchmark::State& state) {
     if (path.isEmpty()) state.SkipWithError("the key could not be written");
     qsizetype lines = 0;
     for (auto _ : state) {
-        const std::optional<QStringList> read = ReadLines(path);
+        const std::optional<QStringList> read = ReadLines(path, filesize::kKey);
         if (!read) {
             state.SkipWithError("the key could not be read");
             break;
@@ -70,7 +71,7 @@ void BM_ReadItems(benchmark::State& state) {
     if (path.isEmpty()) state.SkipWithError("the key could not be written");
     qsizetype items = 0;
     for (auto _ : state) {
-        std::optional<ItemReader> reader = ItemReader::open(path);
+        std::optional<ItemReader> reader = ItemReader::open(path, filesize::kKey);
         if (!reader) {
             state.SkipWithError("the key could not be read");
             break;

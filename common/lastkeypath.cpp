@@ -2,10 +2,11 @@
 
 #include <QFile>
 
+#include "common/filesizes.h"
 #include "common/textfile.h"
 
 std::optional<QString> ReadLastKeyPath(const QString& file) {
-    const std::optional<QStringList> lines = ReadLines(file);
+    const std::optional<QStringList> lines = ReadLines(file, filesize::kOneLine);
     if (!lines) return std::nullopt;
     if (lines->isEmpty()) return QString();
     QString path = lines->first().trimmed();

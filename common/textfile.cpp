@@ -78,7 +78,8 @@ QString DecodeCp1250(const char* bytes, qsizetype size, const ByteTable& table)
 
 enum class Mark { None, Utf8, Utf16LE, Utf16BE };
 
-Mark MarkOf(QByteArrayView bytes)
+// The byte-order mark a file's bytes begin with, whatever follows it.
+Mark MarkAtStart(QByteArrayView bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF"))
         return Mark::Utf8;
@@ -86,6 +87,57 @@ Mark MarkOf(QByteArrayView bytes)
         return Mark::Utf16LE;
     if (bytes.startsWith("\xFE\xFF"))
         return Mark::Utf16BE;
+    return Mark::None;
+}
+
+qsizetype MarkLength(Mark mark)
+{
+    return mark == Mark::None ? 0 : mark == Mark::Utf8 ? 3 : 2;
+}
+
+// Whether bytes are whole UTF-16 units of one byte order with every
+// surrogate paired, and hold no CR LF byte pair: in UTF-16 a line end is a
+// 16-bit CR and a 16-bit LF, whose bytes never stand side by side.
+bool IsUtf16Text(QByteArrayView bytes, bool littleEndian)
+{
+    if (bytes.size() % 2 != 0)
+        return false;
+    const auto* b = reinterpret_cast<const uchar*>(bytes.data());
+    bool wantLow = false;  // a high surrogate waits for its low half
+    for (qsizetype i = 0; i < bytes.size(); i += 2) {
+        const char16_t unit = littleEndian ? char16_t(b[i] | b[i + 1] << 8) : char16_t(b[i] << 8 | b[i + 1]);
+        const bool high = unit >= 0xD800 && unit <= 0xDBFF;
+        const bool low = unit >= 0xDC00 && unit <= 0xDFFF;
+        if (low != wantLow)
+            return false;
+        wantLow = high;
+    }
+    if (wantLow)
+        return false;
+    for (const char* cr = bytes.data(), *end = bytes.data() + bytes.size();
+         (cr = static_cast<const char*>(std::memchr(cr, '\r', size_t(end - cr)))) != nullptr; ++cr) {
+        if (cr + 1 < end && cr[1] == '\n')
+            return false;
+    }
+    return true;
+}
+
+// The byte-order mark that decides how a file's bytes read: the mark they
+// begin with when the rest is well-formed text in its encoding, else none
+// (code page 1250).
+Mark MarkOf(QByteArrayView bytes)
+{
+    const Mark mark = MarkAtStart(bytes);
+    const QByteArrayView rest = bytes.sliced(MarkLength(mark));
+    switch (mark) {
+    case Mark::None:
+        return Mark::None;
+    case Mark::Utf8:
+        return rest.isValidUtf8() ? mark : Mark::None;
+    case Mark::Utf16LE:
+    case Mark::Utf16BE:
+        return IsUtf16Text(rest, mark == Mark::Utf16LE) ? mark : Mark::None;
+    }
     return Mark::None;
 }
 
@@ -193,6 +245,11 @@ bool SaveBytes(const QString& path, const QByteArray& bytes, QString* error)
         return fail(QStringLiteral("cannot open %1: %2").arg(path, file.errorString()));
     if (file.write(bytes) != bytes.size() || file.size() != bytes.size())
         return fail(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+    // The bytes must be on the disk before the file takes the old one's
+    // place: a flush that fails (an I/O error, a full disk on a network
+    // or a thin-provisioned volume) fails the save.
+    if (::fdatasync(file.handle()) != 0)
+        return fail(QStringLiteral("cannot flush %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
     if (!file.commit()) {
         // commit() has already thrown the temporary file away.
         if (error)
@@ -274,13 +331,12 @@ QString FromCp1250(QByteArrayView bytes)
 QString DecodeText(QByteArrayView bytes)
 {
     QStringDecoder::Encoding encoding = QStringDecoder::Utf8;
-    qsizetype markLength = 2;
-    switch (MarkOf(bytes)) {
+    const Mark mark = MarkOf(bytes);
+    switch (mark) {
     case Mark::None:
         return FromCp1250(bytes);
     case Mark::Utf8:
         encoding = QStringDecoder::Utf8;
-        markLength = 3;
         break;
     case Mark::Utf16LE:
         encoding = QStringDecoder::Utf16LE;
@@ -289,47 +345,106 @@ QString DecodeText(QByteArrayView bytes)
         encoding = QStringDecoder::Utf16BE;
         break;
     }
-    // Stateless: a sequence cut short at the end becomes U+FFFD instead of
-    // being dropped. A second mark right after the first is a character.
+    // The rest is well formed (see MarkOf). A second mark right after the
+    // first is a character.
     QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    const QByteArrayView rest = bytes.sliced(markLength);
-    if (encoding == QStringDecoder::Utf8)
-        return decoder(rest);
-    // UTF-16: an odd byte at the end is half a character.
-    const qsizetype whole = rest.size() - rest.size() % 2;
-    QString text = decoder(rest.first(whole));
-    if (whole < rest.size())
-        text += QChar(QChar::ReplacementCharacter);
-    return text;
+    return decoder(bytes.sliced(MarkLength(mark)));
 }
 
-std::optional<QByteArray> ReadFileBytes(const QString& path)
+QString DecodeTextStart(QByteArrayView bytes)
 {
-    PlainFile file(path);
-    if (!file.ok())
-        return std::nullopt;
-    // Read straight into the bytes, with room for one more byte than the
-    // file had when it was opened, so that its end shows without a second
-    // read when it has not grown.
-    QByteArray bytes(std::max<qsizetype>(file.sizeHint(), 0) + 1, Qt::Uninitialized);
+    const Mark mark = MarkAtStart(bytes);
+    const qsizetype markLength = MarkLength(mark);
+    qsizetype keep = bytes.size();
+    const auto* b = reinterpret_cast<const uchar*>(bytes.data());
+    if (mark == Mark::Utf8) {
+        // A sequence that begins in the last three bytes and needs more.
+        for (qsizetype back = 1; back <= 3 && keep - back >= markLength; ++back) {
+            const uchar lead = b[keep - back];
+            if ((lead & 0xC0) == 0x80)
+                continue;
+            const qsizetype length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+            if (length > back)
+                keep -= back;
+            break;
+        }
+    } else if (mark != Mark::None) {
+        // Half a unit, and the first half of a surrogate pair.
+        keep -= (keep - markLength) % 2;
+        if (keep - markLength >= 2) {
+            const uchar high = mark == Mark::Utf16LE ? b[keep - 1] : b[keep - 2];
+            if (high >= 0xD8 && high <= 0xDB)
+                keep -= 2;
+        }
+    }
+    const QByteArrayView whole = bytes.first(keep);
+    return MarkOf(whole) == Mark::None ? FromCp1250(bytes) : DecodeText(whole);
+}
+
+QByteArray FileBytes(QStringView text)
+{
+    QByteArray bytes = ToCp1250(text);
+    if (MarkOf(bytes) == Mark::None)
+        return bytes;
+    // These bytes would read back as UTF-8 or UTF-16: the characters they
+    // stand for go in UTF-8 after a UTF-8 mark, which reads back as them.
+    return QByteArray("\xEF\xBB\xBF") + FromCp1250(bytes).toUtf8();
+}
+
+namespace {
+
+// Reads at most `maxBytes` bytes of a plain file, and whether more follow.
+std::optional<FileStart> ReadStart(PlainFile& file, qsizetype maxBytes)
+{
+    maxBytes = std::max<qsizetype>(maxBytes, 0);
+    // Straight into the bytes, with room for one more byte than the file
+    // had when it was opened (up to one past the bound), so that its end
+    // shows without a second read when it has not grown.
+    const qsizetype room = std::min(std::max<qsizetype>(file.sizeHint(), 0), maxBytes) + 1;
+    QByteArray bytes(room, Qt::Uninitialized);
     qsizetype used = 0;
     for (;;) {
         if (used == bytes.size())
-            bytes.resize(2 * bytes.size());
+            bytes.resize(std::min(2 * bytes.size(), maxBytes + 1));
         const qsizetype got = file.read(bytes.data() + used, bytes.size() - used);
         if (got < 0)
             return std::nullopt;
         used += got;
-        if (used < bytes.size()) {
-            bytes.truncate(used);
-            return bytes;
-        }
+        if (used < bytes.size() || used > maxBytes)
+            break;
     }
+    FileStart start;
+    start.cut = used > maxBytes;
+    bytes.truncate(std::min(used, maxBytes));
+    start.bytes = std::move(bytes);
+    return start;
 }
 
-std::optional<QString> ReadText(const QString& path)
+} // namespace
+
+std::optional<QByteArray> ReadFileBytes(const QString& path, qsizetype maxBytes)
 {
-    const std::optional<QByteArray> bytes = ReadFileBytes(path);
+    PlainFile file(path);
+    // A file bigger than the bound is not read at all.
+    if (!file.ok() || file.sizeHint() > maxBytes)
+        return std::nullopt;
+    std::optional<FileStart> start = ReadStart(file, maxBytes);
+    if (!start || start->cut)
+        return std::nullopt;
+    return std::move(start->bytes);
+}
+
+std::optional<FileStart> ReadFileStart(const QString& path, qsizetype maxBytes)
+{
+    PlainFile file(path);
+    if (!file.ok())
+        return std::nullopt;
+    return ReadStart(file, maxBytes);
+}
+
+std::optional<QString> ReadText(const QString& path, qsizetype maxBytes)
+{
+    const std::optional<QByteArray> bytes = ReadFileBytes(path, maxBytes);
     if (!bytes)
         return std::nullopt;
     return DecodeText(*bytes);
@@ -363,27 +478,32 @@ QStringList TextLines(QByteArrayView bytes)
     return Cp1250Lines(bytes, table);
 }
 
-std::optional<QStringList> ReadLines(const QString& path)
+std::optional<QStringList> ReadLines(const QString& path, qsizetype maxBytes)
 {
-    const std::optional<QByteArray> bytes = ReadFileBytes(path);
+    const std::optional<QByteArray> bytes = ReadFileBytes(path, maxBytes);
     if (!bytes)
         return std::nullopt;
     return TextLines(*bytes);
 }
 
-bool WriteLines(const QString& path, const QStringList& lines, QString* error)
+QByteArray LinesFileBytes(const QStringList& lines)
 {
     QString text;
     for (const QString& line : lines) {
         text += line;
         text += QStringLiteral("\r\n");
     }
-    return SaveBytes(path, ToCp1250(text), error);
+    return FileBytes(text);
+}
+
+bool WriteLines(const QString& path, const QStringList& lines, QString* error)
+{
+    return SaveBytes(path, LinesFileBytes(lines), error);
 }
 
 bool WriteText(const QString& path, QStringView text, QString* error)
 {
-    return SaveBytes(path, ToCp1250(text), error);
+    return SaveBytes(path, FileBytes(text), error);
 }
 
 namespace {
@@ -499,9 +619,9 @@ ItemReader ItemReader::fromBytes(QByteArray bytes)
     return reader;
 }
 
-std::optional<ItemReader> ItemReader::open(const QString& path)
+std::optional<ItemReader> ItemReader::open(const QString& path, qsizetype maxBytes)
 {
-    std::optional<QByteArray> bytes = ReadFileBytes(path);
+    std::optional<QByteArray> bytes = ReadFileBytes(path, maxBytes);
     if (!bytes)
         return std::nullopt;
     return fromBytes(std::move(*bytes));

@@ -15,10 +15,22 @@
 // to one) is read. A named pipe, a device, a folder or a socket counts as a
 // file that cannot be read, and reading never waits for a writer.
 //
-// A file read as text says its encoding by a byte-order mark at its start:
+// Every reader takes at most a given number of bytes of a file (see
+// common/filesizes.h): a bigger file counts as a file that cannot be read.
+//
+// A file read as text may say its encoding by a byte-order mark at its start:
 // UTF-8 (EF BB BF), UTF-16 little endian (FF FE) or big endian (FE FF); the
-// mark itself is not part of the text. A file without a mark is code page
-// 1250. Files are always written in code page 1250.
+// mark itself is not part of the text. A mark counts only when the rest of
+// the file is well-formed text in that encoding: for UTF-8, valid UTF-8; for
+// UTF-16, whole 16-bit units with every surrogate paired and no CR LF byte
+// pair, since a line end there is a 16-bit CR and a 16-bit LF. Any other file
+// is code page 1250, so that a code page 1250 text whose first characters
+// happen to give the bytes of a mark ("ď»ż", "˙ţ", "ţ˙") keeps them.
+//
+// Files are written in code page 1250. Only a text whose code page bytes
+// would read back as another text (they begin with a mark that counts) is
+// written as UTF-8 after a UTF-8 mark instead, so that every file written
+// reads back as it was written.
 
 // Encodes a text in code page 1250, one byte for every character (a surrogate
 // pair is one character), so the columns of a row keep their places. A
@@ -32,16 +44,32 @@ QByteArray ToCp1250(QStringView text);
 // of the same number, which ToCp1250 writes back as the same bytes.
 QString FromCp1250(QByteArrayView bytes);
 
-// The text of a file's bytes: UTF-8 or UTF-16 after a byte-order mark (a
-// malformed sequence becomes U+FFFD), code page 1250 without one.
+// The text of a file's bytes: UTF-8 or UTF-16 after a byte-order mark that
+// counts, code page 1250 otherwise.
 QString DecodeText(QByteArrayView bytes);
 
+// The text of the first bytes of a file (see ReadFileStart): as DecodeText,
+// but a character that the cut split at their end is left out.
+QString DecodeTextStart(QByteArrayView bytes);
+
+// The bytes a file of this text is written as (see above).
+QByteArray FileBytes(QStringView text);
+
 // The bytes of a plain file (or of the file a link leads to); nullopt when
-// it is missing, cannot be read, or is anything but a plain file.
-std::optional<QByteArray> ReadFileBytes(const QString& path);
+// it is missing, cannot be read, is anything but a plain file, or holds more
+// than `maxBytes` bytes (then nothing of it is read beyond that).
+std::optional<QByteArray> ReadFileBytes(const QString& path, qsizetype maxBytes);
+
+// The first bytes of a plain file, at most `maxBytes`; `cut` tells whether
+// the file goes on after them. nullopt as for ReadFileBytes.
+struct FileStart {
+    QByteArray bytes;
+    bool cut = false;
+};
+std::optional<FileStart> ReadFileStart(const QString& path, qsizetype maxBytes);
 
 // A file's text whole (see DecodeText); nullopt as for ReadFileBytes.
-std::optional<QString> ReadText(const QString& path);
+std::optional<QString> ReadText(const QString& path, qsizetype maxBytes);
 
 // Splits a text into lines. A line ends at CR LF, at a lone CR or at a lone LF
 // (a file saved by a Linux editor is not one long line). A last line without
@@ -53,20 +81,25 @@ QStringList SplitLines(QStringView text);
 QStringList TextLines(QByteArrayView bytes);
 
 // Reads a file as lines (see TextLines); nullopt as for ReadFileBytes.
-std::optional<QStringList> ReadLines(const QString& path);
+std::optional<QStringList> ReadLines(const QString& path, qsizetype maxBytes);
 
-// Writes each line followed by CR LF, in code page 1250. The file is written
-// to a temporary file beside it and renamed over the old one only when all
-// went well, so a failed save leaves the old file whole. On failure returns
-// false and, when `error` is given, stores a short technical reason there.
+// The bytes of a file of these lines: each line followed by CR LF (see
+// FileBytes).
+QByteArray LinesFileBytes(const QStringList& lines);
+
+// Writes each line followed by CR LF (see LinesFileBytes). The file is
+// written to a temporary file beside it, flushed to the disk, and renamed
+// over the old one only when all of that went well, so a failed save leaves
+// the old file whole. On failure returns false and, when `error` is given,
+// stores a short technical reason there.
 bool WriteLines(const QString& path, const QStringList& lines, QString* error = nullptr);
 
 // Makes an existing file writable for its owner, so that a file left
 // read-only can be replaced; nothing happens when it does not exist.
 void MakeWritable(const QString& path);
 
-// Writes a text as it is (no line ends added), in code page 1250, the same
-// safe way as WriteLines.
+// Writes a text as it is (no line ends added; see FileBytes), the same safe
+// way as WriteLines.
 bool WriteText(const QString& path, QStringView text, QString* error = nullptr);
 
 // Reads the comma-separated items of a text file one after the other: plain
@@ -95,7 +128,7 @@ public:
     static ItemReader fromBytes(QByteArray bytes);
     // Reads a file whole (see ReadFileBytes, fromBytes); nullopt when it
     // cannot be read.
-    static std::optional<ItemReader> open(const QString& path);
+    static std::optional<ItemReader> open(const QString& path, qsizetype maxBytes);
 
     // The length of the whole text.
     qsizetype size() const { return m_isBytes ? m_bytes.size() : m_text.size(); }

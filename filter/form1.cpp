@@ -12,6 +12,7 @@
 
 #include <cmath>
 
+#include "common/filesizes.h"
 #include "common/keyfile.h"
 #include "common/lastkeypath.h"
 #include "common/leadnum.h"
@@ -299,7 +300,7 @@ void Form1::Command3D3_Click() {
     CMDialog1.defaultExt = keyfile::DefaultExtension();
     CMDialog1.overwritePrompt = false;
     if (!CMDialog1.showOpen(this)) return;
-    std::optional<ItemReader> items = ItemReader::open(CMDialog1.fileName);
+    std::optional<ItemReader> items = ItemReader::open(CMDialog1.fileName, filesize::kKey);
     if (!items) return;
 
     // The whole file is read and checked before anything changes.

@@ -5,12 +5,14 @@
 #include <QCheckBox>
 #include <QLabel>
 
+#include "common/filesizes.h"
 #include "common/numfmt.h"
 #include "common/sitesettings.h"
 #include "common/textfile.h"
 #include "main/form1.h"
 #include "main/keys/form3.h"
 #include "main/offer/form2.h"
+#include "main/offer/helptext.h"
 #include "main/offer/offerfile.h"
 #include "platform/grid.h"
 #include "platform/listbox.h"
@@ -109,7 +111,7 @@ void Form1::Command20_Click() {
     // The file is read whole before anything in the window changes.
     const QString path = offerFilePath(false);
     if (path.isEmpty()) return;
-    const std::optional<QByteArray> bytes = ReadFileBytes(path);
+    const std::optional<QByteArray> bytes = ReadFileBytes(path, filesize::kOffer);
     if (!bytes) return;
     const QStringList rows = offer::OfferFileRows(*bytes);
 
@@ -153,11 +155,13 @@ void Form1::Command39_Click() { launch(QStringLiteral("Zuzeze")); }
 void Form1::Command31_Click() { launch(QStringLiteral("Tizedes")); }
 
 void Form1::Command38_Click() {
-    const std::optional<QStringList> lines = ReadLines(vplat::ProgramFile(QStringLiteral("zevir.tes")));
-    if (!lines) return;
-    QString text;
-    for (const QString& line : *lines) text += line + QStringLiteral("\r\n");
-    vplat::MsgBox(text, vplat::MsgIcon::None, vplat::MsgButtons::Ok, site::MakerTitle(), this);
+    // Only the beginning of the file is read: more than the box can show.
+    const std::optional<FileStart> start = ReadFileStart(vplat::ProgramFile(offer::HelpFileName()), filesize::kHelpShown);
+    if (!start) return;
+    const QString text = start->cut ? DecodeTextStart(start->bytes) : DecodeText(start->bytes);
+    const vplat::TextRoom room = vplat::MessageBoxTextRoom(this);
+    vplat::MsgBox(offer::HelpBoxText(text, start->cut, room.rows, room.columns), vplat::MsgIcon::None,
+                  vplat::MsgButtons::Ok, site::MakerTitle(), this);
 }
 
 void Form1::Command37_Click() {

@@ -1,8 +1,12 @@
 #include "platform/msgbox.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QWidget>
+#include <algorithm>
 #include <deque>
 
 namespace vplat {
@@ -86,6 +90,19 @@ MsgResult MsgBox(const QString& text, MsgIcon icon, MsgButtons buttons, const QS
         default:
             return buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::Cancel;
     }
+}
+
+TextRoom MessageBoxTextRoom(QWidget* parent) {
+    const QScreen* screen = parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+    const QFontMetrics metrics(QApplication::font("QMessageBox"));
+    const int line = std::max(1, metrics.lineSpacing());
+    const int average = std::max(1, metrics.averageCharWidth());
+    // The box's title bar, margins and button row take about eight lines;
+    // its text is never wider than the box grows: 1000 pixels, less on a
+    // narrow screen.
+    const int width = area.width() <= 1024 ? area.width() : std::min(area.width() - 480, 1000);
+    return {std::max(1, area.height() / line - 8), std::max(1, width / average)};
 }
 
 }  // namespace vplat

@@ -19,6 +19,15 @@ enum class MsgResult { Ok = 1, Cancel = 2, Yes = 6, No = 7 };
 MsgResult MsgBox(const QString& text, MsgIcon icon, MsgButtons buttons,
                  const QString& title, QWidget* parent = nullptr);
 
+// How much plain text a message box can usefully show on the screen of a
+// window: the text rows that fit in its height, and the characters of an
+// average width that fit in one row of its widest text.
+struct TextRoom {
+    int rows = 0;
+    int columns = 0;
+};
+TextRoom MessageBoxTextRoom(QWidget* parent = nullptr);
+
 // One message box as it was shown.
 struct ShownMessage {
     QString text;  // as passed, CRs kept

@@ -18,6 +18,7 @@
 #include <malloc.h>
 #include <optional>
 
+#include "common/filesizes.h"
 #include "common/textfile.h"
 
 namespace vplat {
@@ -86,7 +87,7 @@ QString ProgramFile(const QString& name) {
 
 QPixmap ProgramPicture(const QString& name) {
     QPixmap picture;
-    if (const std::optional<QByteArray> bytes = ReadFileBytes(ProgramFile(name))) picture.loadFromData(*bytes);
+    if (const std::optional<QByteArray> bytes = ReadFileBytes(ProgramFile(name), filesize::kPicture)) picture.loadFromData(*bytes);
     return picture;
 }
 
@@ -163,7 +164,7 @@ void SetClipboardText(const QString& text) { QGuiApplication::clipboard()->setTe
 namespace {
 QString iniLookup(const QString& path, const QString& section, const QString& key, bool* found) {
     *found = false;
-    const std::optional<QStringList> read = ReadLines(path);
+    const std::optional<QStringList> read = ReadLines(path, filesize::kIni);
     if (!read) return {};
     bool inSection = false;
     const QStringList& lines = *read;

@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 
+#include "common/filesizes.h"
 #include "common/keyfile.h"
 #include "common/lastkeypath.h"
 #include "common/numfmt.h"
@@ -334,7 +335,7 @@ void Form1::Form_Load() {
         move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
     }
 
-    const std::optional<QString> text = ReadText(SettingsPath());
+    const std::optional<QString> text = ReadText(SettingsPath(), filesize::kOneLine);
     if (!text) return;
     const SettingsFields fields = FieldsFromItems(ParseSettings(*text));
     const auto boxes = SettingsFieldBoxes();
@@ -375,7 +376,7 @@ void Form1::Command3D4_Click() {
     KeyRead read;
     {
         vplat::Hourglass hourglass;
-        const std::optional<QStringList> lines = ReadLines(CMDialog1.fileName);
+        const std::optional<QStringList> lines = ReadLines(CMDialog1.fileName, filesize::kKey);
         if (!lines) return;
         read = ReadKey(*lines);
     }
@@ -499,7 +500,7 @@ void Form1::SSCommand1_Click() {
     CMDialog1.defaultExt = keyfile::DefaultExtension();
     CMDialog1.overwritePrompt = false;
     if (!CMDialog1.showOpen(this)) return;
-    const std::optional<QStringList> lines = ReadLines(CMDialog1.fileName);
+    const std::optional<QStringList> lines = ReadLines(CMDialog1.fileName, filesize::kKey);
     if (!lines) return;
     QStringList rows;
     for (qsizetype i = 0; i < lines->size(); ++i) {
@@ -697,7 +698,7 @@ void Form1::Command3D10_Click() {
     List2->show();
     List2->SetHorizontalExtent(3 * List2->width());
     QStringList items;
-    if (std::optional<ItemReader> reader = ItemReader::open(vplat::ProgramFile(OptimalListFileName()))) {
+    if (std::optional<ItemReader> reader = ItemReader::open(vplat::ProgramFile(OptimalListFileName()), filesize::kKey)) {
         while (!reader->atEnd()) items << reader->next();
     }
     List3->AddItems(items);

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <optional>
 
+#include "common/filesizes.h"
 #include "common/keyfile.h"
 #include "common/leadnum.h"
 #include "common/numfmt.h"
@@ -389,7 +390,8 @@ void Form1::Command35_Click() {
     if (OfferRowCount == 0) return;
     // The whole file is read before anything changes: without a readable
     // file the marks stay as they are.
-    std::optional<ItemReader> file = ItemReader::open(vplat::AppPath() + QLatin1Char('/') + keys::ResultsFileName());
+    std::optional<ItemReader> file = ItemReader::open(vplat::AppPath() + QLatin1Char('/') + keys::ResultsFileName(),
+                                                      filesize::kResults);
     if (!file) return;
     const std::vector<int> rows = keys::ResultRows(std::move(*file), OfferRowCount);
 

@@ -11,6 +11,7 @@
 
 #include <cmath>
 
+#include "common/filesizes.h"
 #include "common/leadnum.h"
 #include "common/numfmt.h"
 #include "common/sitesettings.h"
@@ -119,7 +120,7 @@ void gyari::showCritical(const QString& text) {
 void gyari::Form_Load() {
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
     DescIndexModified = false;
-    const std::optional<QStringList> lines = ReadLines(IndexPath());
+    const std::optional<QStringList> lines = ReadLines(IndexPath(), filesize::kDescriptions);
     // A missing index is an empty library; one that exists but cannot be
     // read must not be replaced by what the window holds.
     indexReadWhole_ = lines.has_value() || !QFileInfo::exists(IndexPath());
@@ -241,7 +242,7 @@ void gyari::Command3_Click() {
         return;
     }
     std::optional<ItemReader> items;
-    if (!library.isEmpty() && !file.isEmpty() && QFileInfo(file).isFile()) items = ItemReader::open(file);
+    if (!library.isEmpty() && !file.isEmpty() && QFileInfo(file).isFile()) items = ItemReader::open(file, filesize::kKey);
     if (!items) {
         showCritical(keys::UnreadableFileMessage(name));
         return;

@@ -15,14 +15,7 @@ QStringList SavedRows(const QStringList& rows) {
     return saved;
 }
 
-QByteArray OfferFileBytes(const QStringList& rows) {
-    QByteArray bytes;
-    for (const QString& row : SavedRows(rows)) {
-        bytes += ToCp1250(row);
-        bytes += "\r\n";
-    }
-    return bytes;
-}
+QByteArray OfferFileBytes(const QStringList& rows) { return LinesFileBytes(SavedRows(rows)); }
 
 QStringList OfferFileRows(QByteArrayView bytes) { return TextLines(bytes); }
 

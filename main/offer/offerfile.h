@@ -21,7 +21,9 @@ inline QString ProposedOfferFileName() { return QStringLiteral("fogadas.txt"); }
 QStringList SavedRows(const QStringList& rows);
 
 // The bytes of an offer file: each saved row, as it stands, followed by
-// CR LF, in code page 1250.
+// CR LF, in code page 1250 (as every text file is written: a list whose
+// first row begins with the characters of a byte-order mark is written so
+// that it reads back as it is).
 QByteArray OfferFileBytes(const QStringList& rows);
 
 // The rows of an offer file: every line, empty ones too.

@@ -1,3 +1,4 @@
+#include "common/filesizes.h"
 #include "common/keyfile.h"
 
 #include <gtest/gtest.h>
@@ -181,7 +182,7 @@ TEST(KeyFileWriting, ThreeRowsOfThreePicksAre78Bytes) {
     EXPECT_EQ(bytes, QByteArray("10001 H*10002 D*10003 V*\r\n10001 H*10002 D*10004 H*\r\n"
                                 "10001 H*10003 V*1000410*\r\n"));
     EXPECT_EQ(bytes, KeyFileBytes(rows));
-    EXPECT_EQ(*ReadLines(path), rows);
+    EXPECT_EQ(*ReadLines(path, filesize::kKey), rows);
 }
 
 TEST(KeyFileWriting, EmptyKeyIsAnEmptyFile) {

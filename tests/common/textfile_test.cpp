@@ -7,13 +7,20 @@
 #include <QStringDecoder>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+
 #include <random>
 #include <vector>
 
+#include "common/filesizes.h"
 #include "tests/support/filesizelimit.h"
+#include "tests/support/hugefile.h"
 #include "tests/support/namedpipe.h"
 
 namespace {
+
+// The bound of the readers in these tests: that of the largest kind.
+constexpr qsizetype kBound = filesize::kKey;
 
 QByteArray ReadRaw(const QString& path)
 {
@@ -118,7 +125,7 @@ TEST(Cp1250, RoundTripThroughAFile)
     EXPECT_EQ(ReadRaw(path), QByteArray("\xF5\xD5\xFB\xDB\xE1\xE9\xED\xF3\xF6\xFC\xFA\r\n"
                                         "\r\n"
                                         "K\xF6t\xE9stilt\xE1s, 12\r\n"));
-    const std::optional<QStringList> back = ReadLines(path);
+    const std::optional<QStringList> back = ReadLines(path, kBound);
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(*back, lines);
 }
@@ -175,7 +182,7 @@ TEST(ReadLines, ReadsCp1250WithAnyLineEnd)
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("ajanlat.txt"));
     WriteRaw(path, QByteArray("12345 1  1.85\r\n\xD5sz\rv\xE9ge\nutols\xF3"));
-    const std::optional<QStringList> lines = ReadLines(path);
+    const std::optional<QStringList> lines = ReadLines(path, kBound);
     ASSERT_TRUE(lines.has_value());
     EXPECT_EQ(*lines, QStringList({"12345 1  1.85", QStringLiteral(u"Ősz"), QStringLiteral(u"vége"),
                                    QStringLiteral(u"utolsó")}));
@@ -185,17 +192,19 @@ TEST(ReadLines, MissingFileOrFolderGivesNothing)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    EXPECT_FALSE(ReadLines(dir.filePath(QStringLiteral("nincs.txt"))).has_value());
-    EXPECT_FALSE(ReadLines(dir.path()).has_value());
+    EXPECT_FALSE(ReadLines(dir.filePath(QStringLiteral("nincs.txt")), kBound).has_value());
+    EXPECT_FALSE(ReadLines(dir.path(), kBound).has_value());
 
     const QString empty = dir.filePath(QStringLiteral("ures.txt"));
     WriteRaw(empty, {});
-    const std::optional<QStringList> lines = ReadLines(empty);
+    const std::optional<QStringList> lines = ReadLines(empty, kBound);
     ASSERT_TRUE(lines.has_value());
     EXPECT_TRUE(lines->isEmpty());
 }
 
-// The text of a file's bytes by its byte-order mark.
+// The text of a file's bytes by its byte-order mark: a mark counts when the
+// rest of the file is well-formed text in its encoding; any other file is
+// code page 1250, its first bytes included.
 TEST(DecodeText, TheByteOrderMarkSaysTheEncoding)
 {
     struct Case {
@@ -206,17 +215,27 @@ TEST(DecodeText, TheByteOrderMarkSaysTheEncoding)
     const std::vector<Case> cases = {
         {"no mark: code page 1250", QByteArray("\"10\",\xD5sz\r\n"), QStringLiteral(u"\"10\",Ősz\r\n")},
         {"UTF-8", QByteArray("\xEF\xBB\xBF\"10\",\xC5\x90sz \xE2\x82\xAC\r\n"), QStringLiteral(u"\"10\",Ősz €\r\n")},
+        {"UTF-8 of ASCII only", QByteArray("\xEF\xBB\xBF" "10001 H*\r\n"), QStringLiteral(u"10001 H*\r\n")},
         {"UTF-16 little endian", QByteArray("\xFF\xFE\"\0" "1\0" "0\0\"\0,\0\x50\x01s\0z\0\xAC\x20\r\0\n\0", 24),
          QStringLiteral(u"\"10\",Ősz€\r\n")},
         {"UTF-16 big endian", QByteArray("\xFE\xFF\0\"\0" "1\0" "0\0\"\0,\x01\x50\0s\0z\x20\xAC\0\r\0\n", 24),
          QStringLiteral(u"\"10\",Ősz€\r\n")},
+        {"UTF-16 with a surrogate pair and a 16-bit c with caron", QByteArray("\xFF\xFE\x3D\xD8\x00\xDE\x0D\x01", 8),
+         QStringLiteral(u"\U0001F600č")},
         {"a mark alone", QByteArray("\xEF\xBB\xBF"), QString()},
         {"a UTF-16 mark alone", QByteArray("\xFF\xFE"), QString()},
         {"a second mark is a character", QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF" "a"), QStringLiteral(u"\uFEFFa")},
-        {"UTF-8 cut short", QByteArray("\xEF\xBB\xBF" "a\xC5"), QStringLiteral(u"a\uFFFD")},
-        {"UTF-8 not well formed", QByteArray("\xEF\xBB\xBF" "a\xFF" "b"), QStringLiteral(u"a\uFFFDb")},
-        {"UTF-16 with an odd byte at the end", QByteArray("\xFF\xFE" "a\0b", 5), QStringLiteral(u"a\uFFFD")},
-        {"UTF-16 with one byte after the mark", QByteArray("\xFE\xFF" "a"), QStringLiteral(u"\uFFFD")},
+        {"UTF-8 cut short", QByteArray("\xEF\xBB\xBF" "a\xC5"), QStringLiteral(u"ď»żaĹ")},
+        {"UTF-8 not well formed", QByteArray("\xEF\xBB\xBF" "a\xFF" "b"), QStringLiteral(u"ď»ża˙b")},
+        {"code page 1250 after the bytes of a UTF-8 mark", QByteArray("\xEF\xBB\xBF" "\xD5sz\r\n"), QStringLiteral(u"ď»żŐsz\r\n")},
+        {"UTF-16 with an odd byte at the end", QByteArray("\xFF\xFE" "a\0b", 5), QStringLiteral(u"˙ţa\0b")},
+        {"UTF-16 with one byte after the mark", QByteArray("\xFE\xFF" "a"), QStringLiteral(u"ţ˙a")},
+        {"UTF-16 with a lone surrogate", QByteArray("\xFF\xFE" "a\0\x00\xD8" "b\0", 8), QStringLiteral(u"˙ţa\0\0Řb\0")},
+        {"UTF-16 with its halves swapped", QByteArray("\xFF\xFE\x00\xDE\x3D\xD8", 6), QStringLiteral(u"˙ţ\0Ţ=Ř")},
+        // Code page 1250 lines after the bytes of a UTF-16 mark: whole
+        // 16-bit units, but their line ends are bytes side by side.
+        {"CR LF bytes after FF FE", QByteArray("\xFF\xFE" "ab\r\n"), QStringLiteral(u"˙ţab\r\n")},
+        {"CR LF bytes after FE FF, across two units", QByteArray("\xFE\xFF" "a\r\nb"), QStringLiteral(u"ţ˙a\r\nb")},
         {"part of a mark is code page 1250", QByteArray("\xEF\xBB" "a"), QStringLiteral(u"ď»a")},
         {"a mark that does not begin the file", QByteArray("a\xEF\xBB\xBF"), QStringLiteral(u"aď»ż")},
         {"one byte", QByteArray("\xFF"), QStringLiteral(u"˙")},
@@ -224,6 +243,76 @@ TEST(DecodeText, TheByteOrderMarkSaysTheEncoding)
     };
     for (const Case& c : cases)
         EXPECT_EQ(DecodeText(c.bytes), c.text) << c.what;
+}
+
+// Every file written reads back as it was written, whatever its first
+// characters: written in code page 1250 unless those bytes would read as
+// UTF-8 or UTF-16, then in UTF-8 after a UTF-8 mark.
+TEST(WriteLines, EveryFileReadsBackAsItWasWritten)
+{
+    struct Case {
+        const char* what;
+        QStringList lines;
+        QByteArray bytes;  // as written
+    };
+    const std::vector<Case> cases = {
+        {"a first row beginning with FE FF", {QStringLiteral(u"ţ˙12345 H Győr 1.85*01"), "23456 V*02"},
+         QByteArray("\xFE\xFF" "12345 H Gy\xF5r 1.85*01\r\n23456 V*02\r\n")},
+        {"a first row beginning with FF FE", {QStringLiteral(u"˙ţab"), "cd"}, QByteArray("\xFF\xFE" "ab\r\ncd\r\n")},
+        {"FF FE and an even count of bytes", {QStringLiteral(u"˙ţa")}, QByteArray("\xFF\xFE" "a\r\n")},
+        {"the bytes of a UTF-8 mark before code page 1250", {QStringLiteral(u"ď»żŐsz")},
+         QByteArray("\xEF\xBB\xBF\xD5sz\r\n")},
+        {"the bytes of a UTF-8 mark before ASCII", {QStringLiteral(u"ď»ż10001 H*"), "2"},
+         QByteArray("\xEF\xBB\xBF" "\xC4\x8F\xC2\xBB\xC5\xBC" "10001 H*\r\n2\r\n")},
+        {"a mark's bytes alone", {QStringLiteral(u"ď»ż")}, QByteArray("\xEF\xBB\xBF" "\xC4\x8F\xC2\xBB\xC5\xBC\r\n")},
+        {"the bytes of a UTF-8 mark before a text that is UTF-8 too", {QStringLiteral(u"ď»żĹ\u0090")},
+         QByteArray("\xEF\xBB\xBF" "\xC4\x8F\xC2\xBB\xC5\xBC\xC4\xB9\xC2\x90\r\n")},
+        {"a mark's characters further on", {"a", QStringLiteral(u"ď»ż")}, QByteArray("a\r\n\xEF\xBB\xBF\r\n")},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("varmolaweb.txt"));
+    for (const Case& c : cases) {
+        ASSERT_TRUE(WriteLines(path, c.lines)) << c.what;
+        EXPECT_EQ(ReadRaw(path), c.bytes) << c.what;
+        EXPECT_EQ(LinesFileBytes(c.lines), c.bytes) << c.what;
+        EXPECT_EQ(ReadLines(path, kBound), c.lines) << c.what;
+        EXPECT_EQ(ReadText(path, kBound), c.lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")) << c.what;
+        std::optional<ItemReader> items = ItemReader::open(path, kBound);
+        ASSERT_TRUE(items.has_value()) << c.what;
+        EXPECT_EQ(ReadAllItems(*items), c.lines) << c.what;
+        // Written again as read, the same bytes.
+        ASSERT_TRUE(WriteLines(path, *ReadLines(path, kBound))) << c.what;
+        EXPECT_EQ(ReadRaw(path), c.bytes) << c.what;
+    }
+    // A text written as it is reads back too.
+    ASSERT_TRUE(WriteText(path, u"˙ţ1,2"));
+    EXPECT_EQ(ReadText(path, kBound), QStringLiteral(u"˙ţ1,2"));
+}
+
+// The first bytes of a file, cut anywhere, decode as the whole file does,
+// less a character the cut split.
+TEST(DecodeTextStart, LeavesOutACharacterSplitAtTheEnd)
+{
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        QString text;
+    };
+    const std::vector<Case> cases = {
+        {"code page 1250", QByteArray("\xD5sz"), QStringLiteral(u"Ősz")},
+        {"UTF-8 whole", QByteArray("\xEF\xBB\xBF" "a\xC5\x90"), QStringLiteral(u"aŐ")},
+        {"UTF-8 cut in a two-byte character", QByteArray("\xEF\xBB\xBF" "a\xC5"), QStringLiteral(u"a")},
+        {"UTF-8 cut in a three-byte character", QByteArray("\xEF\xBB\xBF" "a\xE2\x82"), QStringLiteral(u"a")},
+        {"UTF-8 cut in a four-byte character", QByteArray("\xEF\xBB\xBF" "a\xF0\x9F\x98"), QStringLiteral(u"a")},
+        {"UTF-8 not well formed before the cut", QByteArray("\xEF\xBB\xBF" "\xFF" "a\xC5"), QStringLiteral(u"ď»ż˙aĹ")},
+        {"UTF-16 cut in a unit", QByteArray("\xFF\xFE" "a\0b", 5), QStringLiteral(u"a")},
+        {"UTF-16 cut in a surrogate pair", QByteArray("\xFF\xFE" "a\0\x3D\xD8", 6), QStringLiteral(u"a")},
+        {"UTF-16 big endian cut in a surrogate pair", QByteArray("\xFE\xFF\0a\xD8\x3D\xDE", 7), QStringLiteral(u"a")},
+        {"a mark alone", QByteArray("\xEF\xBB\xBF"), QString()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DecodeTextStart(c.bytes), c.text) << c.what;
 }
 
 // Every reader of the shared reader takes the mark: lines, items and the
@@ -246,18 +335,18 @@ TEST(ReadLines, AFileWithAByteOrderMarkIsReadInItsEncoding)
     const QString path = dir.filePath(QStringLiteral("tippek.inf"));
     for (const Case& c : cases) {
         WriteRaw(path, c.bytes);
-        EXPECT_EQ(ReadLines(path), lines) << c.what;
-        EXPECT_EQ(ReadText(path), DecodeText(c.bytes)) << c.what;
-        std::optional<ItemReader> items = ItemReader::open(path);
+        EXPECT_EQ(ReadLines(path, kBound), lines) << c.what;
+        EXPECT_EQ(ReadText(path, kBound), DecodeText(c.bytes)) << c.what;
+        std::optional<ItemReader> items = ItemReader::open(path, kBound);
         ASSERT_TRUE(items.has_value()) << c.what;
         EXPECT_EQ(ReadAllItems(*items), QStringList({"10", QStringLiteral(u"Ősz, tél"), QStringLiteral(u"ű €")})) << c.what;
 
-        ASSERT_TRUE(WriteLines(path, *ReadLines(path)));
+        ASSERT_TRUE(WriteLines(path, *ReadLines(path, kBound)));
         EXPECT_EQ(ReadRaw(path), QByteArray("\"10\",\"\xD5sz, t\xE9l\"\r\n\xFB \x80\r\n")) << c.what;
     }
     // What code page 1250 cannot write becomes 0x1A.
     WriteRaw(path, QByteArray("\xEF\xBB\xBF\xE4\xB8\xAD\xC5\x90\r\n"));
-    ASSERT_TRUE(WriteLines(path, *ReadLines(path)));
+    ASSERT_TRUE(WriteLines(path, *ReadLines(path, kBound)));
     EXPECT_EQ(ReadRaw(path), QByteArray("\x1A\xD5\r\n"));
 }
 
@@ -280,18 +369,78 @@ TEST(ReadFileBytes, ReadsOnlyPlainFiles)
     ASSERT_TRUE(QFile::link(pipePath, toPipe));
     ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("nincs.txt")), dangling));
 
-    EXPECT_EQ(ReadFileBytes(plain), QByteArray("10001 H*\r\n"));
-    EXPECT_EQ(ReadFileBytes(toPlain), QByteArray("10001 H*\r\n"));
-    EXPECT_EQ(ReadLines(toPlain), QStringList({"10001 H*"}));
+    EXPECT_EQ(ReadFileBytes(plain, kBound), QByteArray("10001 H*\r\n"));
+    EXPECT_EQ(ReadFileBytes(toPlain, kBound), QByteArray("10001 H*\r\n"));
+    EXPECT_EQ(ReadLines(toPlain, kBound), QStringList({"10001 H*"}));
     for (const QString& path : {pipePath, toPipe, dangling, dir.path(), QStringLiteral("/dev/null"), QString()}) {
         const bool alone = pipe.returnsAlone([&] {
-            EXPECT_FALSE(ReadFileBytes(path).has_value()) << path.toStdString();
-            EXPECT_FALSE(ReadText(path).has_value()) << path.toStdString();
-            EXPECT_FALSE(ReadLines(path).has_value()) << path.toStdString();
-            EXPECT_FALSE(ItemReader::open(path).has_value()) << path.toStdString();
+            EXPECT_FALSE(ReadFileBytes(path, kBound).has_value()) << path.toStdString();
+            EXPECT_FALSE(ReadText(path, kBound).has_value()) << path.toStdString();
+            EXPECT_FALSE(ReadLines(path, kBound).has_value()) << path.toStdString();
+            EXPECT_FALSE(ItemReader::open(path, kBound).has_value()) << path.toStdString();
         });
         EXPECT_TRUE(alone) << "a reader waited on " << path.toStdString();
     }
+}
+
+// A file bigger than a reader's bound counts as a file that cannot be read,
+// and is not read: neither the time nor the memory of its bytes is spent.
+TEST(ReadFileBytes, AFileOverTheBoundCannotBeRead)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("filenev.txt"));
+    const QByteArray line("C:\\Kulcsok\\k1.txt\r\n");  // 19 bytes
+    WriteRaw(path, line);
+    for (const qsizetype bound : {qsizetype(19), qsizetype(100)}) {
+        EXPECT_EQ(ReadFileBytes(path, bound), line) << bound;
+        EXPECT_EQ(ReadLines(path, bound), QStringList{"C:\\Kulcsok\\k1.txt"}) << bound;
+    }
+    EXPECT_FALSE(ReadFileBytes(path, 18).has_value());
+    EXPECT_FALSE(ReadText(path, 18).has_value());
+    EXPECT_FALSE(ReadLines(path, 18).has_value());
+    EXPECT_FALSE(ItemReader::open(path, 18).has_value());
+
+    const QString huge = dir.filePath(QStringLiteral("tippek.inf"));
+    ASSERT_TRUE(MakeHugeFile(huge));
+    rusage before {};
+    getrusage(RUSAGE_SELF, &before);
+    EXPECT_FALSE(ReadFileBytes(huge, filesize::kKey).has_value());
+    EXPECT_FALSE(ReadLines(huge, filesize::kDescriptions).has_value());
+    EXPECT_FALSE(ItemReader::open(huge, filesize::kKey).has_value());
+    rusage after {};
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "kilobytes more at the peak";
+}
+
+// Of a file of any size, its first bytes: all of a small file, the bound's
+// worth of a bigger one, which says it goes on.
+TEST(ReadFileStart, TakesTheFirstBytesOfAFileOfAnySize)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString small = dir.filePath(QStringLiteral("zevir.tes"));
+    WriteRaw(small, QByteArray("Els\xF5 sor\r\n"));
+    for (const qsizetype bound : {qsizetype(11), qsizetype(4096)}) {
+        const std::optional<FileStart> start = ReadFileStart(small, bound);
+        ASSERT_TRUE(start.has_value());
+        EXPECT_EQ(start->bytes, QByteArray("Els\xF5 sor\r\n"));
+        EXPECT_FALSE(start->cut);
+    }
+    const std::optional<FileStart> part = ReadFileStart(small, 6);
+    ASSERT_TRUE(part.has_value());
+    EXPECT_EQ(part->bytes, QByteArray("Els\xF5 s"));
+    EXPECT_TRUE(part->cut);
+
+    const QString huge = dir.filePath(QStringLiteral("nagy.tes"));
+    ASSERT_TRUE(MakeHugeFile(huge));
+    const std::optional<FileStart> start = ReadFileStart(huge, filesize::kHelpShown);
+    ASSERT_TRUE(start.has_value());
+    EXPECT_EQ(start->bytes, QByteArray(filesize::kHelpShown, '\0'));
+    EXPECT_TRUE(start->cut);
+
+    EXPECT_FALSE(ReadFileStart(dir.filePath(QStringLiteral("nincs.tes")), 10).has_value());
+    EXPECT_FALSE(ReadFileStart(dir.path(), 10).has_value());
 }
 
 TEST(WriteLines, ReplacesAnExistingFile)
@@ -431,11 +580,11 @@ TEST(ItemReader, OpensACp1250File)
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("tippek.inf"));
     WriteRaw(path, QByteArray("\"\xD5sz, t\xE9l\",2\r\n"));
-    std::optional<ItemReader> reader = ItemReader::open(path);
+    std::optional<ItemReader> reader = ItemReader::open(path, kBound);
     ASSERT_TRUE(reader.has_value());
     EXPECT_EQ(ReadAllItems(*reader), QStringList({QStringLiteral(u"Ősz, tél"), "2"}));
 
-    EXPECT_FALSE(ItemReader::open(dir.filePath(QStringLiteral("nincs.inf"))).has_value());
+    EXPECT_FALSE(ItemReader::open(dir.filePath(QStringLiteral("nincs.inf")), kBound).has_value());
 }
 
 } // namespace

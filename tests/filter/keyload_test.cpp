@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "common/filesizes.h"
 #include "common/textfile.h"
 
 using zuzeze::EventNumbering;
@@ -210,13 +211,13 @@ TEST(KeyLoad, ReadsAKeyFileInCodePage1250) {
         f.write("12345 H*\r\n12345 \xD5*\r\n");  // 0xD5: "Ő"
     }
 
-    std::optional<ItemReader> items = ItemReader::open(good);
+    std::optional<ItemReader> items = ItemReader::open(good, filesize::kKey);
     ASSERT_TRUE(items);
     KeyRead read = ReadKey(std::move(*items));
     EXPECT_EQ(read.stop, KeyRead::Stop::None);
     EXPECT_EQ(read.rows, QStringList({"12345 H*23456 D*", "34567 V*"}));
 
-    items = ItemReader::open(bad);
+    items = ItemReader::open(bad, filesize::kKey);
     ASSERT_TRUE(items);
     read = ReadKey(std::move(*items));
     EXPECT_EQ(read.stop, KeyRead::Stop::BadOutcome);

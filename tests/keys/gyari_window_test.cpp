@@ -26,6 +26,7 @@
 #include <set>
 #include <vector>
 
+#include "common/filesizes.h"
 #include "common/leadnum.h"
 #include "common/textfile.h"
 #include "main/form1.h"
@@ -1244,7 +1245,7 @@ TEST_F(GyariSubstitution, ShippedLibraryGivesAKeyForEveryDescription) {
     ASSERT_TRUE(QDir().mkpath(library()));
     for (const QString& name : shipped.entryList(QDir::Files))
         ASSERT_TRUE(QFile::copy(shipped.filePath(name), libraryFile(name))) << name.toStdString();
-    const std::optional<QStringList> descriptions = ReadLines(indexPath());
+    const std::optional<QStringList> descriptions = ReadLines(indexPath(), filesize::kDescriptions);
     ASSERT_TRUE(descriptions.has_value());
     ASSERT_FALSE(descriptions->isEmpty());
 
@@ -1256,7 +1257,7 @@ TEST_F(GyariSubstitution, ShippedLibraryGivesAKeyForEveryDescription) {
         // twice in a row (such a row could never be kept).
         const QString name = keys::FactoryKeyFileName(d);
         ASSERT_FALSE(name.isEmpty());
-        std::optional<ItemReader> items = ItemReader::open(libraryFile(name));
+        std::optional<ItemReader> items = ItemReader::open(libraryFile(name), filesize::kKey);
         ASSERT_TRUE(items.has_value());
         const keys::Patterns patterns = keys::ReadPatterns(std::move(*items));
         ASSERT_FALSE(patterns.empty());

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "common/filesizes.h"
 #include "common/textfile.h"
 
 using varprinto::KeyRead;
@@ -162,7 +163,7 @@ TEST(PrintKeyLoad, ForeignKeyFileReadFromDisk) {
         f.write(ToCp1250(QStringLiteral("\n  \nKulcs: 12345-H, 23456-D\nőrült tippek\n34567-V 45678-10\n"
                                        "1234510 5432102\nvége\n")));
     }
-    const std::optional<QStringList> lines = ReadLines(path);
+    const std::optional<QStringList> lines = ReadLines(path, filesize::kKey);
     ASSERT_TRUE(lines);
     const KeyRead read = ReadKey(*lines);
     EXPECT_EQ(read.stop, Stop::None) << read.message.toStdString();
