@@ -159,9 +159,10 @@ void Form1::Command38_Click() {
     const std::optional<FileStart> start = ReadFileStart(vplat::ProgramFile(offer::HelpFileName()), filesize::kHelpShown);
     if (!start) return;
     const QString text = start->cut ? DecodeTextStart(start->bytes) : DecodeText(start->bytes);
-    const vplat::TextRoom room = vplat::MessageBoxTextRoom(this);
-    vplat::MsgBox(offer::HelpBoxText(text, start->cut, room.rows, room.columns), vplat::MsgIcon::None,
-                  vplat::MsgButtons::Ok, site::MakerTitle(), this);
+    const vplat::MessageBoxRoom room(this);
+    const QString shown =
+        offer::HelpBoxText(text, start->cut, room.rows(), [&room](QStringView line) { return room.rowsOf(line); });
+    vplat::MsgBox(shown, vplat::MsgIcon::None, vplat::MsgButtons::Ok, site::MakerTitle(), this);
 }
 
 void Form1::Command37_Click() {

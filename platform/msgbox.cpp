@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 #include <deque>
 
 namespace vplat {
@@ -92,17 +93,20 @@ MsgResult MsgBox(const QString& text, MsgIcon icon, MsgButtons buttons, const QS
     }
 }
 
-TextRoom MessageBoxTextRoom(QWidget* parent) {
+MessageBoxRoom::MessageBoxRoom(QWidget* parent) : font_(QApplication::font("QMessageBox")) {
     const QScreen* screen = parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
-    const QFontMetrics metrics(QApplication::font("QMessageBox"));
-    const int line = std::max(1, metrics.lineSpacing());
-    const int average = std::max(1, metrics.averageCharWidth());
-    // The box's title bar, margins and button row take about eight lines;
-    // its text is never wider than the box grows: 1000 pixels, less on a
-    // narrow screen.
-    const int width = area.width() <= 1024 ? area.width() : std::min(area.width() - 480, 1000);
-    return {std::max(1, area.height() / line - 8), std::max(1, width / average)};
+    const QFontMetrics metrics(font_);
+    // The box's title bar, margins and button row take about eight lines.
+    rows_ = std::max(1, area.height() / std::max(1, metrics.lineSpacing()) - 8);
+    // A text wider than this wraps: at least this wide, the box's text is
+    // not made narrower (half the screen, at most 500 pixels).
+    width_ = std::max(1, std::min(area.width() / 2, 500));
+}
+
+int MessageBoxRoom::rowsOf(QStringView line) const {
+    const qreal width = QFontMetricsF(font_).horizontalAdvance(line.toString());
+    return std::max(1, int(std::ceil(width / width_)));
 }
 
 }  // namespace vplat

@@ -1,7 +1,9 @@
 // Modal message boxes and the hook that lets tests answer them.
 #pragma once
 
+#include <QFont>
 #include <QString>
+#include <QStringView>
 #include <functional>
 #include <vector>
 
@@ -19,14 +21,20 @@ enum class MsgResult { Ok = 1, Cancel = 2, Yes = 6, No = 7 };
 MsgResult MsgBox(const QString& text, MsgIcon icon, MsgButtons buttons,
                  const QString& title, QWidget* parent = nullptr);
 
-// How much plain text a message box can usefully show on the screen of a
-// window: the text rows that fit in its height, and the characters of an
-// average width that fit in one row of its widest text.
-struct TextRoom {
-    int rows = 0;
-    int columns = 0;
+// How much plain text a message box shows on the screen of a window: the
+// text rows that fit in its height, and the rows a line of text takes there
+// (a line wider than the box's text wraps onto further rows).
+class MessageBoxRoom {
+public:
+    explicit MessageBoxRoom(QWidget* parent = nullptr);
+    int rows() const { return rows_; }
+    int rowsOf(QStringView line) const;
+
+private:
+    QFont font_;
+    int rows_ = 1;
+    int width_ = 1;  // of a row of text, in pixels
 };
-TextRoom MessageBoxTextRoom(QWidget* parent = nullptr);
 
 // One message box as it was shown.
 struct ShownMessage {

@@ -8,17 +8,24 @@
 
 namespace offer {
 
-QString HelpBoxText(QStringView text, bool cut, int rows, int columns) {
+QString HelpBoxText(QStringView text, bool cut, int rows, const std::function<int(QStringView)>& rowsOf) {
     rows = std::max(rows, 1);
-    columns = std::max(columns, 1);
     QStringList lines = SplitLines(text);
     if (cut && lines.size() > 1) lines.removeLast();
     QString shown;
-    qsizetype used = 0;
+    int used = 0;
     for (const QString& line : lines) {
-        const qsizetype takes = std::max<qsizetype>(1, (line.size() + columns - 1) / columns);
+        const int takes = rowsOf(line);
         if (used + takes > rows) {
-            if (used == 0) shown = line.left(qsizetype(rows) * columns) + QStringLiteral("\r\n");
+            if (used == 0) {
+                // The longest beginning of the line that fills the rows.
+                qsizetype fits = 0, over = line.size();
+                while (over - fits > 1) {
+                    const qsizetype mid = fits + (over - fits) / 2;
+                    (rowsOf(QStringView(line).first(mid)) <= rows ? fits : over) = mid;
+                }
+                shown = line.first(fits) + QStringLiteral("\r\n");
+            }
             break;
         }
         used += takes;

@@ -8,17 +8,21 @@
 #include <QCheckBox>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QRadioButton>
 #include <QTest>
 #include <QTextDocument>
 #include <QThread>
+#include <QTimer>
 
 #include <csignal>
 #include <sys/types.h>
@@ -28,13 +32,16 @@
 #include "main/keys/form3.h"
 #include "main/offer/form2.h"
 #include "platform/filedialog.h"
+#include "common/textfile.h"
 #include "platform/grid.h"
 #include "platform/listbox.h"
 #include "platform/msgbox.h"
 #include "platform/system.h"
 #include "platform/tabcontrol.h"
 #include "tests/support/filesizelimit.h"
+#include "tests/support/hugefile.h"
 #include "tests/support/mainwindowtest.h"
+#include "tests/support/timing.h"
 
 using vplat::MsgBoxScript::shown;
 
@@ -692,6 +699,97 @@ TEST_F(Tools, HelpShowsTheTextFileLineByLine) {
         EXPECT_EQ(shown()[0].title, kTitle);
     }
     vplat::MsgBoxScript::clear();
+}
+
+// A help file of any size: the box shows its beginning, whole lines as many
+// as it has room for on the screen, and no more of the file is read than
+// that takes.
+TEST_F(Tools, HelpShowsTheBeginningOfAHelpFileOfAnySize) {
+    const vplat::MessageBoxRoom room(&form);
+    ASSERT_GE(room.rows(), 20);
+    const QString help = folder.file(QStringLiteral("zevir.tes"));
+    const QByteArray shipped = bytesOf(help);
+    const QStringList shippedLines = SplitLines(FromCp1250(shipped));
+    ASSERT_GE(shippedLines.size(), 20);
+    // The first n lines, each followed by CR LF.
+    const auto firstLines = [](const QStringList& lines, qsizetype n) {
+        QString text;
+        for (const QString& line : lines.first(std::min(n, lines.size()))) text += line + QStringLiteral("\r\n");
+        return text;
+    };
+    // The first characters of a line that the box has room for.
+    const auto fill = [&room](QChar c) {
+        QString line;
+        while (room.rowsOf(line + c) <= room.rows()) line += c;
+        return line + QStringLiteral("\r\n");
+    };
+
+    QByteArray manyLines;
+    QStringList numbered;
+    for (int i = 0; manyLines.size() < 10'000'000; ++i) {
+        numbered << QStringLiteral(" %1. sor: a s\u00fag\u00f3 sz\u00f6vege").arg(i);
+        manyLines += " " + QByteArray::number(i) + ". sor: a s\xFAg\xF3 sz\xF6vege\r\n";
+    }
+
+    struct Case {
+        const char* what;
+        QByteArray bytes;  // empty: a file of 1 GiB of NUL bytes
+        QString shown;
+    } cases[] = {
+        {"10 MB of short lines", manyLines, firstLines(numbered, room.rows())},
+        {"the help text and a line of 5 MB without a line end", shipped + QByteArray(5'000'000, 'x'),
+         firstLines(shippedLines, room.rows())},
+        {"a line of 1 MB", QByteArray(1'000'000, 'x') + "\r\nm\xE1sodik\r\n", fill(u'x')},
+        {"1 GiB of NUL bytes", QByteArray(), fill(QChar(0))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.bytes.isEmpty())
+            ASSERT_TRUE(MakeHugeFile(help));
+        else
+            writeBytes(help, c.bytes);
+        vplat::MsgBoxScript::clear();
+        QElapsedTimer shownAfter;
+        shownAfter.start();
+        form.Command38->click();
+        EXPECT_LT(shownAfter.elapsed(), vtest::TimeLimitMs(2000));
+        ASSERT_EQ(shown().size(), 1u);
+        EXPECT_EQ(shown()[0].text, c.shown);
+        EXPECT_EQ(shown()[0].icon, vplat::MsgIcon::None);
+        EXPECT_EQ(shown()[0].title, kTitle);
+    }
+    vplat::MsgBoxScript::clear();
+}
+
+// The real box of the help text fits in the screen's height, whatever the
+// file, with its button on the screen.
+TEST_F(Tools, TheHelpBoxFitsOnTheScreen) {
+    const QString help = folder.file(QStringLiteral("zevir.tes"));
+    QByteArray wide;
+    for (int i = 0; i < 3000; ++i) wide += QByteArray(300, char('a' + i % 26)) + " " + QByteArray(200, 'z') + "\r\n";
+    for (const QByteArray& bytes : {bytesOf(help), wide}) {
+        writeBytes(help, bytes);
+        QRect box, button, screen;
+        QTimer closer;
+        closer.setInterval(10);
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            auto* shownBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!shownBox || !shownBox->isVisible()) return;
+            QAbstractButton* ok = shownBox->button(QMessageBox::Ok);
+            box = shownBox->frameGeometry();
+            button = QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size());
+            screen = (shownBox->screen() ? shownBox->screen() : QGuiApplication::primaryScreen())->availableGeometry();
+            ok->click();
+        });
+        closer.start();
+        vplat::MsgBoxScript::enable(false);
+        form.Command38->click();
+        vplat::MsgBoxScript::enable(true);
+        closer.stop();
+        ASSERT_FALSE(box.isNull()) << "no help box was shown";
+        EXPECT_LE(box.height(), screen.height()) << bytes.size() << " bytes";
+        EXPECT_TRUE(screen.contains(button)) << bytes.size() << " bytes";
+    }
 }
 
 TEST_F(Tools, HelpWithoutTheTextFileShowsNothing) {
