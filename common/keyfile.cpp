@@ -134,14 +134,7 @@ std::optional<QString> NormaliseRow(const QString& line) {
     return NormaliseRow(QStringView(line));
 }
 
-QByteArray KeyFileBytes(const QStringList& rows) {
-    QByteArray bytes;
-    for (const QString& row : rows) {
-        bytes += ToCp1250(row);
-        bytes += "\r\n";
-    }
-    return bytes;
-}
+QByteArray KeyFileBytes(const QStringList& rows) { return LinesFileBytes(rows); }
 
 bool WriteKeyFile(const QString& path, const QStringList& rows, QString* error) {
     return WriteLines(path, rows, error);

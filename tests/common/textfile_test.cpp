@@ -14,6 +14,7 @@
 
 #include "common/filesizes.h"
 #include "tests/support/filesizelimit.h"
+#include "tests/support/flushfault.h"
 #include "tests/support/hugefile.h"
 #include "tests/support/namedpipe.h"
 
@@ -514,6 +515,36 @@ TEST(WriteLines, FailedSaveLeavesTheOldFileWhole)
         // No temporary file is left beside it.
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"bealltf.txt"}));
     }
+}
+
+// A save whose flush to the disk fails is a failed save: the old file stays
+// whole and nothing is left beside it. A save that went well flushed once.
+TEST(WriteLines, AFailedFlushFailsTheSave)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("eredmeny.txt"));
+    const QByteArray old(" 1 \r\n 2 \r\n");
+    WriteRaw(path, old);
+    {
+        const FlushFault fault;
+        QString error;
+        EXPECT_FALSE(WriteLines(path, {" 3 "}, &error));
+        EXPECT_TRUE(error.contains(QStringLiteral("flush"))) << error.toStdString();
+        EXPECT_FALSE(WriteText(path, u" 3 \r\n"));
+        EXPECT_EQ(fault.failures(), 2);
+    }
+    EXPECT_EQ(ReadRaw(path), old);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"eredmeny.txt"}));
+
+    // Only the flushes of files in another folder fail.
+    QTemporaryDir otherDir;
+    ASSERT_TRUE(otherDir.isValid());
+    const FlushFault other(otherDir.path());
+    ASSERT_TRUE(WriteLines(path, {" 3 "}));
+    EXPECT_EQ(other.failures(), 0);
+    EXPECT_GE(other.flushes(), 1);
+    EXPECT_EQ(ReadRaw(path), QByteArray(" 3 \r\n"));
 }
 
 TEST(WriteText, WritesTheTextAsItIs)

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "filter/form1.h"
@@ -19,11 +20,11 @@
 #include "platform/msgbox.h"
 #include "platform/system.h"
 #include "platform/twips.h"
-#include "tests/support/filesizelimit.h"
 #include "tests/support/idle.h"
 #include "tests/support/mouse.h"
 #include "tests/support/namedpipe.h"
 #include "tests/support/programfolder.h"
+#include "tests/support/savefault.h"
 #include "tests/support/zuzezewindowtest.h"
 
 using vplat::MsgBoxScript::shown;
@@ -363,15 +364,36 @@ TEST_F(ZuzezeWindow, SaveWritesTheFilteredOrTheLoadedKeyAndRecordsItsPath) {
 
     // A save that cannot write: the message, the old key file and the path
     // file stay as they were.
-    vplat::FileDialogScript::setNextFile(first);
-    {
-        FileSizeLimit limit(4);
-        ASSERT_TRUE(limit.ok());
-        form.Command3D2->click();
+    for (const SaveFault fault : kSaveFaults) {
+        SCOPED_TRACE(Describe(fault));
+        vplat::MsgBoxScript::clear();
+        vplat::FileDialogScript::setNextFile(first);
+        {
+            FailingSaves failing(fault, 4);
+            ASSERT_TRUE(failing.ok());
+            form.Command3D2->click();
+            EXPECT_TRUE(failing.hit());
+        }
+        ASSERT_EQ(shown().size(), 1u);
+        EXPECT_TRUE(shown()[0].text.startsWith(QStringLiteral("A kulcs mentése nem sikerült!")));
+        EXPECT_EQ(read(first), QByteArray("10001 D*\r\n10002 H*\r\n10003 H*\r\n"));
+        EXPECT_EQ(read(folder.file(QStringLiteral("filenev.txt"))), (second + QStringLiteral(".txt\r\n")).toLocal8Bit());
     }
-    ASSERT_EQ(shown().size(), 1u);
-    EXPECT_TRUE(shown()[0].text.startsWith(QStringLiteral("A kulcs mentése nem sikerült!")));
-    EXPECT_EQ(read(first), QByteArray("10001 D*\r\n10002 H*\r\n10003 H*\r\n"));
+
+    // The key saved into another folder, the flush failing in the program
+    // folder: the path file keeps the path before, silently.
+    vplat::MsgBoxScript::clear();
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString third = elsewhere.filePath(QStringLiteral("harmadik.txt"));
+    vplat::FileDialogScript::setNextFile(third);
+    {
+        const FlushFault pathFileFlush(folder.path());
+        form.Command3D2->click();
+        EXPECT_GE(pathFileFlush.failures(), 1);
+    }
+    EXPECT_TRUE(shown().empty());
+    EXPECT_EQ(read(third), QByteArray("10002 H*\r\n10003 H*\r\n"));
     EXPECT_EQ(read(folder.file(QStringLiteral("filenev.txt"))), (second + QStringLiteral(".txt\r\n")).toLocal8Bit());
 }
 

@@ -12,8 +12,8 @@
 #include "platform/grid.h"
 #include "platform/listbox.h"
 #include "platform/tabcontrol.h"
-#include "tests/support/filesizelimit.h"
 #include "tests/support/mainwindowtest.h"
+#include "tests/support/savefault.h"
 
 using vplat::MsgBoxScript::shown;
 
@@ -192,17 +192,22 @@ TEST_F(Evaluation, ASaveThatCannotWriteKeepsTheOldFile) {
     convert();
     writeResults(" 1 \r\n");
     resultMarks({2, 3});
-    {
-        FileSizeLimit limit(2);
-        ASSERT_TRUE(limit.ok());
-        form.Command34->click();
+    for (const SaveFault fault : kSaveFaults) {
+        SCOPED_TRACE(Describe(fault));
+        vplat::MsgBoxScript::clear();
+        {
+            FailingSaves failing(fault, 2);
+            ASSERT_TRUE(failing.ok());
+            form.Command34->click();
+            EXPECT_TRUE(failing.hit());
+        }
+        EXPECT_EQ(resultsBytes(), QByteArray(" 1 \r\n"));
+        ASSERT_EQ(shown().size(), 1u);
+        EXPECT_TRUE(shown()[0].text.startsWith(QStringLiteral("Az eredmények mentése nem sikerült!")));
+        EXPECT_EQ(shown()[0].icon, vplat::MsgIcon::Critical);
+        EXPECT_EQ(shown()[0].title, QStringLiteral("Morvik-Soft/2018"));
+        EXPECT_EQ(resultRows(), (std::vector<int>{2, 3}));
     }
-    EXPECT_EQ(resultsBytes(), QByteArray(" 1 \r\n"));
-    ASSERT_EQ(shown().size(), 1u);
-    EXPECT_TRUE(shown()[0].text.startsWith(QStringLiteral("Az eredmények mentése nem sikerült!")));
-    EXPECT_EQ(shown()[0].icon, vplat::MsgIcon::Critical);
-    EXPECT_EQ(shown()[0].title, QStringLiteral("Morvik-Soft/2018"));
-    EXPECT_EQ(resultRows(), (std::vector<int>{2, 3}));
 }
 
 TEST_F(Evaluation, ReloadRestoresTheSavedMarks) {

@@ -40,8 +40,8 @@
 #include "platform/modal.h"
 #include "platform/msgbox.h"
 #include "platform/tabcontrol.h"
-#include "tests/support/filesizelimit.h"
 #include "tests/support/mainwindowtest.h"
+#include "tests/support/savefault.h"
 
 using vplat::MsgBoxScript::shown;
 
@@ -696,22 +696,27 @@ TEST_F(GyariWindow, IndexFileThatFailedToOpenIsNotReplaced) {
 
 TEST_F(GyariWindow, FailedWriteBackKeepsTheOldIndex) {
     const QByteArray original = "02_02_02 b\r\n01_05_03 a\r\n";
-    writeBytes(indexPath(), original);
-    bool left = false;
-    openLibrary([&](gyari& g) {
-        g.Text1->setText(QStringLiteral("03_04_01 ") + QString(200, QLatin1Char('x')));
-        g.Command2->click();
-        vplat::MsgBoxScript::clear();
-        // Writes of more than a few bytes fail, as on a full disk.
-        FileSizeLimit limit(8);
-        ASSERT_TRUE(limit.ok());
-        g.Command4->click();
-        left = !g.isVisible();
-    });
-    EXPECT_TRUE(left);
-    expectCriticalStartingWith(QStringLiteral("A kulcsleírások mentése nem sikerült!"));
-    EXPECT_EQ(bytesOf(indexPath()), original);
-    EXPECT_EQ(QDir(library()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("tippek.inf")});
+    for (const SaveFault fault : kSaveFaults) {
+        SCOPED_TRACE(Describe(fault));
+        writeBytes(indexPath(), original);
+        bool left = false;
+        openLibrary([&](gyari& g) {
+            g.Text1->setText(QStringLiteral("03_04_01 ") + QString(200, QLatin1Char('x')));
+            g.Command2->click();
+            vplat::MsgBoxScript::clear();
+            // Writes of more than a few bytes fail, as on a full disk, or
+            // the flush to the disk fails.
+            FailingSaves failing(fault, 8);
+            ASSERT_TRUE(failing.ok());
+            g.Command4->click();
+            EXPECT_TRUE(failing.hit());
+            left = !g.isVisible();
+        });
+        EXPECT_TRUE(left);
+        expectCriticalStartingWith(QStringLiteral("A kulcsleírások mentése nem sikerült!"));
+        EXPECT_EQ(bytesOf(indexPath()), original);
+        EXPECT_EQ(QDir(library()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("tippek.inf")});
+    }
 }
 
 // --- Key substitution ---------------------------------------------------------------

@@ -25,8 +25,8 @@
 #include "platform/msgbox.h"
 #include "platform/system.h"
 #include "platform/tabcontrol.h"
-#include "tests/support/filesizelimit.h"
 #include "tests/support/mainwindowtest.h"
+#include "tests/support/savefault.h"
 
 using vplat::MsgBoxScript::shown;
 
@@ -311,20 +311,25 @@ TEST_F(KeySideWindow, SaveIntoFolderWithoutWritePermissionKeepsTheOldFile) {
     EXPECT_EQ(files, QStringList{QStringLiteral("vkulcs.txt")});
 }
 
-TEST_F(KeySideWindow, SaveOnAFullDiskKeepsTheOldFile) {
+TEST_F(KeySideWindow, SaveOnAFullDiskOrAFailedFlushKeepsTheOldFile) {
     buildThreeRowKey();
     const QByteArray old = "10000 H*\r\n";
     const QString path = folder.file(QStringLiteral("vkulcs.txt"));
-    writeBytes(path, old);
-    {
-        FileSizeLimit limit(30);  // the first row fits, the rest does not
-        ASSERT_TRUE(limit.ok());
-        save(path);
+    for (const SaveFault fault : kSaveFaults) {
+        SCOPED_TRACE(Describe(fault));
+        writeBytes(path, old);
+        vplat::MsgBoxScript::clear();
+        {
+            FailingSaves failing(fault, 30);  // the first row fits, the rest does not
+            ASSERT_TRUE(failing.ok());
+            save(path);
+            EXPECT_TRUE(failing.hit());
+        }
+        expectSaveFailedMessage();
+        EXPECT_EQ(bytesOf(path), old);
+        EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("vkulcs*")}, QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("vkulcs.txt")});
     }
-    expectSaveFailedMessage();
-    EXPECT_EQ(bytesOf(path), old);
-    EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("vkulcs*")}, QDir::Files | QDir::Hidden),
-              QStringList{QStringLiteral("vkulcs.txt")});
 }
 
 TEST_F(KeySideWindow, SavesOnlyTheRowsLeftAfterTrimmingOrDeletion) {

@@ -38,9 +38,9 @@
 #include "platform/msgbox.h"
 #include "platform/system.h"
 #include "platform/tabcontrol.h"
-#include "tests/support/filesizelimit.h"
 #include "tests/support/hugefile.h"
 #include "tests/support/mainwindowtest.h"
+#include "tests/support/savefault.h"
 #include "tests/support/timing.h"
 
 using vplat::MsgBoxScript::shown;
@@ -407,21 +407,26 @@ TEST_F(Tools, FailedMentesKeepsTheOldFileAndSaysSo) {
     writeBytes(fixedFile(), old);
     const QStringList before = QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     setOffer(numberedRows(20));
-    {
-        FileSizeLimit limit(64);
-        ASSERT_TRUE(limit.ok());
-        form.Command4->click();
+    for (const SaveFault fault : kSaveFaults) {
+        SCOPED_TRACE(Describe(fault));
+        vplat::MsgBoxScript::clear();
+        {
+            FailingSaves failing(fault, 64);
+            ASSERT_TRUE(failing.ok());
+            form.Command4->click();
+            EXPECT_TRUE(failing.hit());
+        }
+        ASSERT_EQ(shown().size(), 1u);
+        EXPECT_EQ(shown()[0].text,
+                  QStringLiteral("A fogadási ajánlat mentése nem sikerült!") + QChar(13) + vplat::AppPath() + "/" + kFixedFile);
+        EXPECT_EQ(shown()[0].icon, vplat::MsgIcon::Critical);
+        EXPECT_EQ(shown()[0].buttons, vplat::MsgButtons::Ok);
+        EXPECT_EQ(shown()[0].title, kTitle);
+        EXPECT_EQ(bytesOf(fixedFile()), old);
+        // No half-written file is left behind.
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+        EXPECT_EQ(offer().size(), 20);
     }
-    ASSERT_EQ(shown().size(), 1u);
-    EXPECT_EQ(shown()[0].text,
-              QStringLiteral("A fogadási ajánlat mentése nem sikerült!") + QChar(13) + vplat::AppPath() + "/" + kFixedFile);
-    EXPECT_EQ(shown()[0].icon, vplat::MsgIcon::Critical);
-    EXPECT_EQ(shown()[0].buttons, vplat::MsgButtons::Ok);
-    EXPECT_EQ(shown()[0].title, kTitle);
-    EXPECT_EQ(bytesOf(fixedFile()), old);
-    // No half-written file is left behind.
-    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
-    EXPECT_EQ(offer().size(), 20);
 }
 
 TEST_F(Tools, WithFileNameChoiceBothDialogsProposeFogadasTxt) {

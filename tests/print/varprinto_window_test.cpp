@@ -21,6 +21,7 @@
 #include <optional>
 #include <vector>
 
+#include "common/keyfile.h"
 #include "platform/filedialog.h"
 #include "platform/listbox.h"
 #include "platform/msgbox.h"
@@ -29,9 +30,9 @@
 #include "print/form1.h"
 #include "print/keyload.h"
 #include "print/settings.h"
-#include "tests/support/filesizelimit.h"
 #include "tests/support/idle.h"
 #include "tests/support/programfolder.h"
+#include "tests/support/savefault.h"
 #include "tests/support/varprintowindowtest.h"
 
 using vplat::MsgBoxScript::shown;
@@ -516,20 +517,61 @@ TEST_F(VarprintoWindow, ASaveThatCannotWriteLeavesTheOldFile) {
     const QByteArray old = read(settingsPath());
     ASSERT_EQ(old, QByteArray("0,0,60,1,0,0,0,0,0,0,0,0,0\r\n"));
     form.Text1->setText(QStringLiteral("-5.5"));
-    {
-        FileSizeLimit limit(4);
-        ASSERT_TRUE(limit.ok());
-        form.Command3D3->click();
+    for (const SaveFault fault : kSaveFaults) {
+        SCOPED_TRACE(Describe(fault));
+        vplat::MsgBoxScript::clear();
+        {
+            FailingSaves failing(fault, 4);
+            ASSERT_TRUE(failing.ok());
+            form.Command3D3->click();
+            EXPECT_TRUE(failing.hit());
+        }
+        ASSERT_EQ(shown().size(), 1u);
+        EXPECT_EQ(shown()[0].text, varprinto::SettingsSaveFailedMessage(settingsPath()));
+        EXPECT_TRUE(shown()[0].text.startsWith(QStringLiteral("A beállítások mentése nem sikerült!")));
+        EXPECT_EQ(shown()[0].icon, vplat::MsgIcon::Critical);
+        EXPECT_EQ(shown()[0].buttons, vplat::MsgButtons::Ok);
+        EXPECT_EQ(shown()[0].title, kTitle);
+        EXPECT_EQ(read(settingsPath()), old);
+        EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("bealltf*")}, QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("bealltf.txt")});
     }
-    ASSERT_EQ(shown().size(), 1u);
-    EXPECT_EQ(shown()[0].text, varprinto::SettingsSaveFailedMessage(settingsPath()));
-    EXPECT_TRUE(shown()[0].text.startsWith(QStringLiteral("A beállítások mentése nem sikerült!")));
-    EXPECT_EQ(shown()[0].icon, vplat::MsgIcon::Critical);
-    EXPECT_EQ(shown()[0].buttons, vplat::MsgButtons::Ok);
-    EXPECT_EQ(shown()[0].title, kTitle);
-    EXPECT_EQ(read(settingsPath()), old);
-    EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("bealltf*")}, QDir::Files | QDir::Hidden),
-              QStringList{QStringLiteral("bealltf.txt")});
+}
+
+// The key conversion writes the rows in the pick layout; a save that fails
+// (the disk full, or its flush to the disk failing) says so and leaves the
+// file before whole.
+TEST_F(VarprintoWindow, KeyConversionSavesThePickLayoutOrSaysItFailed) {
+    const QString source = write(QStringLiteral("regi.txt"), "12345 H 23456 D\r\n\r\n34567 V 45678 12\r\n");
+    const QString target = folder.file(QStringLiteral("uj.txt"));
+    const QByteArray converted("12345 H*23456 D*\r\n34567 V*4567812*\r\n");
+    vplat::FileDialogScript::setNextFile(source);
+    vplat::FileDialogScript::setNextFile(target);
+    form.SSCommand1->click();
+    EXPECT_TRUE(shown().empty());
+    EXPECT_EQ(read(target), converted);
+    EXPECT_EQ(form.Label4->text(), QStringLiteral(" 2"));
+
+    write(QStringLiteral("regi.txt"), "12345 H 23456 D\r\n34567 V 45678 12\r\n56789 D 67890 H\r\n");
+    for (const SaveFault fault : kSaveFaults) {
+        SCOPED_TRACE(Describe(fault));
+        vplat::MsgBoxScript::clear();
+        vplat::FileDialogScript::setNextFile(source);
+        vplat::FileDialogScript::setNextFile(target);
+        {
+            FailingSaves failing(fault, 4);
+            ASSERT_TRUE(failing.ok());
+            form.SSCommand1->click();
+            EXPECT_TRUE(failing.hit());
+        }
+        ASSERT_EQ(shown().size(), 1u);
+        EXPECT_EQ(shown()[0].text, keyfile::SaveFailedMessage(target));
+        EXPECT_EQ(shown()[0].icon, vplat::MsgIcon::Critical);
+        EXPECT_EQ(read(target), converted);
+        EXPECT_EQ(form.Label4->text(), QStringLiteral(" 2"));
+        EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("uj*")}, QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("uj.txt")});
+    }
 }
 
 TEST_F(VarprintoWindow, TheNextStartShowsTheSavedSettings) {
