@@ -20,6 +20,7 @@
 #include "platform/msgbox.h"
 #include "platform/system.h"
 #include "platform/twips.h"
+#include "tests/support/hugefile.h"
 #include "tests/support/idle.h"
 #include "tests/support/mouse.h"
 #include "tests/support/namedpipe.h"
@@ -229,6 +230,29 @@ TEST_F(ZuzezeWindow, ANamedPipeIsAFileThatCannotBeRead) {
     ASSERT_TRUE(key.ok());
     vplat::FileDialogScript::setNextFile(folder.file(QStringLiteral("cso.txt")));
     EXPECT_TRUE(key.returnsAlone([&] { form.Command3D3->click(); }));
+    EXPECT_TRUE(shown().empty());
+    EXPECT_EQ(form.List1->Items(), before);
+    EXPECT_EQ(form.Label9->text(), QStringLiteral("2"));
+    EXPECT_FALSE(vplat::HourglassShown());
+}
+
+// A file far bigger than any of its kind cannot be read, and is not read:
+// in place of the last-key path file the dialog opens in the program folder;
+// chosen as the key, it ends the load silently.
+TEST_F(ZuzezeWindow, AFileTooBigForItsKindIsAFileThatCannotBeRead) {
+    loadRows({"10001 H*10002 D*"});
+    const QStringList before = form.List1->Items();
+    ASSERT_TRUE(MakeHugeFile(folder.file(QStringLiteral("filenev.txt"))));
+    vplat::FileDialogScript::clear();
+    vplat::FileDialogScript::setNextCancel();
+    form.Command3D3->click();
+    ASSERT_EQ(vplat::FileDialogScript::shown().size(), 1u);
+    EXPECT_EQ(vplat::FileDialogScript::shown()[0].initDir, folder.path());
+
+    const QString key = folder.file(QStringLiteral("nagy.txt"));
+    ASSERT_TRUE(MakeHugeFile(key));
+    loadRows({"10001 H*10002 D*"});
+    load(key);
     EXPECT_TRUE(shown().empty());
     EXPECT_EQ(form.List1->Items(), before);
     EXPECT_EQ(form.Label9->text(), QStringLiteral("2"));

@@ -12,6 +12,7 @@
 #include "platform/grid.h"
 #include "platform/listbox.h"
 #include "platform/tabcontrol.h"
+#include "tests/support/hugefile.h"
 #include "tests/support/mainwindowtest.h"
 #include "tests/support/savefault.h"
 
@@ -243,9 +244,14 @@ TEST_F(Evaluation, ReloadRestoresTheSavedMarks) {
 TEST_F(Evaluation, ReloadOfAMissingEmptyOrForeignFile) {
     convert();
     resultMarks({3});
-    // Missing: nothing changes.
+    // Missing, or far bigger than any results file: nothing changes.
     form.Option1[0]->setChecked(true);
     oddsMarks({1});
+    form.Command35->click();
+    EXPECT_TRUE(form.Option1[0]->isChecked());
+    EXPECT_EQ(form.MarkedCount, 1);
+    EXPECT_EQ(form.OddsMark[1], 1);
+    ASSERT_TRUE(MakeHugeFile(vplat::AppPath() + QStringLiteral("/eredmeny.txt")));
     form.Command35->click();
     EXPECT_TRUE(form.Option1[0]->isChecked());
     EXPECT_EQ(form.MarkedCount, 1);

@@ -40,6 +40,7 @@
 #include "platform/modal.h"
 #include "platform/msgbox.h"
 #include "platform/tabcontrol.h"
+#include "tests/support/hugefile.h"
 #include "tests/support/mainwindowtest.h"
 #include "tests/support/savefault.h"
 
@@ -661,6 +662,26 @@ TEST_F(GyariWindow, IndexThatCouldNotBeReadIsNeverWrittenOver) {
     EXPECT_EQ(bytesOf(indexPath() + QStringLiteral("/inside")), QByteArray("01_05_03 a\r\n"));
 }
 
+// An index far bigger than any index cannot be read: the window starts
+// empty and may not put its own list in place of it.
+TEST_F(GyariWindow, AnIndexTooBigToBeReadIsNeverWrittenOver) {
+    ASSERT_TRUE(QDir().mkpath(library()));
+    ASSERT_TRUE(MakeHugeFile(indexPath()));
+    bool left = false;
+    openLibrary([&](gyari& g) {
+        EXPECT_EQ(g.List1->ListCount(), 0);
+        EXPECT_TRUE(g.Label1->text().isEmpty());
+        g.Text1->setText(QStringLiteral("02_02_02 b"));
+        g.Command2->click();
+        vplat::MsgBoxScript::clear();
+        g.Command4->click();
+        left = !g.isVisible();
+    });
+    EXPECT_TRUE(left);
+    expectCriticalStartingWith(QStringLiteral("A kulcsleírások mentése nem sikerült!"));
+    EXPECT_EQ(QFileInfo(indexPath()).size(), kGiB);
+}
+
 TEST_F(GyariWindow, IndexFileThatFailedToOpenIsNotReplaced) {
 #ifdef VARMOLA_SANITIZED_BUILD
     // The sanitizers' own checks open files as the program runs; without
@@ -909,7 +930,7 @@ TEST_F(GyariSubstitution, TheTextBoxNamesTheFactoryKeyFile) {
 TEST_F(GyariSubstitution, RefusedChoicesLeaveTheKeyAndTheWindowOpen) {
     writeIndex({QStringLiteral("01_05_01_abc"), QStringLiteral("01_04_01_four"), QStringLiteral("01_05_02_nix"),
                 QStringLiteral("01_05_03_dir"), QStringLiteral("01_05_04_zer"), QStringLiteral("01_05_05_six"),
-                QStringLiteral("01_05_06_lnk"), QStringLiteral("01_05_07_in")});
+                QStringLiteral("01_05_06_lnk"), QStringLiteral("01_05_07_in"), QStringLiteral("01_05_08_big")});
     writeKeyFile(QStringLiteral("01_05_01_abc"), "001 002\r\n");
     writeKeyFile(QStringLiteral("01_04_01_fou"), "001\r\n");
     ASSERT_TRUE(QDir().mkpath(libraryFile(QStringLiteral("01_05_03_dir"))));
@@ -920,6 +941,7 @@ TEST_F(GyariSubstitution, RefusedChoicesLeaveTheKeyAndTheWindowOpen) {
     ASSERT_TRUE(QFile::link(folder.file(QStringLiteral("outside")), libraryFile(QStringLiteral("01_05_06_lnk"))));
     ASSERT_TRUE(QFile::link(QStringLiteral("../outside"), libraryFile(QStringLiteral("01_05_07_in"))));
     writeKeyFile(QStringLiteral("01_05_..abc"), "001 002\r\n");
+    ASSERT_TRUE(MakeHugeFile(libraryFile(QStringLiteral("01_05_08_big"))));
 
     offer();
     form.Command24->click();  // a key of type 1 to keep
@@ -942,6 +964,8 @@ TEST_F(GyariSubstitution, RefusedChoicesLeaveTheKeyAndTheWindowOpen) {
         {"no such file", QStringLiteral("01_05_02_nix"), QString(), QStringLiteral("A kulcsfájl nem olvasható:"),
          QString()},
         {"a folder of that name", QStringLiteral("01_05_03_dir"), QString(),
+         QStringLiteral("A kulcsfájl nem olvasható:"), QString()},
+        {"a file far bigger than any key", QStringLiteral("01_05_08_big"), QString(),
          QStringLiteral("A kulcsfájl nem olvasható:"), QString()},
         {"index 0", QStringLiteral("01_05_04_zer"), QString(), QString(),
          keys::IndexOutsideMessage(QStringLiteral("01_05_04_zer"), 0, 5)},

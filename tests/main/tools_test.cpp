@@ -577,13 +577,20 @@ TEST_F(Tools, VisszaToltWithoutTheFileChangesNothing) {
     const KeyState key = keyState();
     const QString cell = form.Grid1->TextMatrix(2, 1);
     ASSERT_FALSE(QFile::exists(fixedFile()));
+    const auto expectUnchanged = [&] {
+        EXPECT_EQ(offer(), rows);
+        expectSameKey(keyState(), key);
+        EXPECT_EQ(form.Label1->text(), "x");
+        EXPECT_EQ(form.Grid1->TextMatrix(2, 1), cell);
+        EXPECT_EQ(form.OfferRowCount, 5);
+        EXPECT_TRUE(shown().empty());
+    };
     form.Command20->click();
-    EXPECT_EQ(offer(), rows);
-    expectSameKey(keyState(), key);
-    EXPECT_EQ(form.Label1->text(), "x");
-    EXPECT_EQ(form.Grid1->TextMatrix(2, 1), cell);
-    EXPECT_EQ(form.OfferRowCount, 5);
-    EXPECT_TRUE(shown().empty());
+    expectUnchanged();
+    // A file far bigger than any offer cannot be read: nothing changes.
+    ASSERT_TRUE(MakeHugeFile(fixedFile()));
+    form.Command20->click();
+    expectUnchanged();
 }
 
 // --- The other programs ---------------------------------------------------------------

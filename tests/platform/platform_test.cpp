@@ -16,6 +16,7 @@
 #include "platform/listbox.h"
 #include "platform/msgbox.h"
 #include "platform/system.h"
+#include "tests/support/hugefile.h"
 #include "tests/support/idle.h"
 #include "tests/support/namedpipe.h"
 #include "tests/support/programfolder.h"
@@ -243,9 +244,17 @@ TEST(SystemTest, PicturesAndIniFilesAreReadOnlyFromPlainFiles) {
     EXPECT_TRUE(picture.returnsAlone([] { EXPECT_TRUE(vplat::ProgramPicture(QStringLiteral("xxz.bmp")).isNull()); }));
 
     ASSERT_TRUE(QFile::remove(folder.file(QStringLiteral("win.ini"))));
-    const NamedPipe ini(folder.file(QStringLiteral("win.ini")));
-    ASSERT_TRUE(ini.ok());
-    EXPECT_TRUE(ini.returnsAlone([] { EXPECT_EQ(vplat::ReadIniValue("intl", "sDecimal", "win.ini"), QString()); }));
+    {
+        const NamedPipe ini(folder.file(QStringLiteral("win.ini")));
+        ASSERT_TRUE(ini.ok());
+        EXPECT_TRUE(ini.returnsAlone([] { EXPECT_EQ(vplat::ReadIniValue("intl", "sDecimal", "win.ini"), QString()); }));
+    }
+
+    // Far bigger than any picture or initialisation file: not read.
+    ASSERT_TRUE(MakeHugeFile(folder.file(QStringLiteral("XX.BMP"))));
+    EXPECT_TRUE(vplat::ProgramPicture(QStringLiteral("XX.BMP")).isNull());
+    ASSERT_TRUE(MakeHugeFile(folder.file(QStringLiteral("win.ini"))));
+    EXPECT_EQ(vplat::ReadIniValue("intl", "sDecimal", "win.ini"), QString());
 }
 
 TEST(SystemTest, StartingAMissingProgramFails) {

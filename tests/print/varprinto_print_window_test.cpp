@@ -30,6 +30,7 @@
 #include "platform/system.h"
 #include "print/coupon.h"
 #include "print/form1.h"
+#include "tests/support/hugefile.h"
 #include "tests/support/varprintowindowtest.h"
 
 using vplat::MsgBoxScript::shown;
@@ -612,12 +613,17 @@ TEST_F(VarprintoPrint, OptimalListFromTheProgramFolder) {
 
 TEST_F(VarprintoPrint, OptimalListWithoutItsFile) {
     loadLines({kRow1, kRow2});
-    form.Command3D10->click();
-    EXPECT_TRUE(form.List2->isVisible());
-    EXPECT_FALSE(form.List1->isVisible());
-    EXPECT_EQ(form.List2->ListCount(), 0);
-    EXPECT_EQ(form.List3->ListCount(), 0);
-    EXPECT_EQ(Shown(messages()), "[]");
+    // Missing, or far bigger than any list: a file that cannot be read.
+    for (const bool huge : {false, true}) {
+        SCOPED_TRACE(huge ? "a file of 1 GiB" : "no file");
+        if (huge) ASSERT_TRUE(MakeHugeFile(folder.file(QStringLiteral("opti.txt"))));
+        form.Command3D10->click();
+        EXPECT_TRUE(form.List2->isVisible());
+        EXPECT_FALSE(form.List1->isVisible());
+        EXPECT_EQ(form.List2->ListCount(), 0);
+        EXPECT_EQ(form.List3->ListCount(), 0);
+        EXPECT_EQ(Shown(messages()), "[]");
+    }
 }
 
 TEST_F(VarprintoPrint, OptimalListNeedsAKey) {

@@ -30,6 +30,7 @@
 #include "print/form1.h"
 #include "print/keyload.h"
 #include "print/settings.h"
+#include "tests/support/hugefile.h"
 #include "tests/support/idle.h"
 #include "tests/support/programfolder.h"
 #include "tests/support/savefault.h"
@@ -130,6 +131,9 @@ TEST_F(VarprintoWindow, StartUpTakesTheSettingsFile) {
          {"-5.5", "-53", "45", "0", "0", "0", "0", "0", "0", "0", "0", "0"}, 0},
         {QByteArray(""), {"", "", "60", "", "", "", "", "", "", "", "", ""}, 0},
         {QByteArray("3,4\r\n"), {"3", "4", "60", "", "", "", "", "", "", "", "", ""}, 0},
+        // Far longer than any settings line: a file that cannot be read.
+        {QByteArray("1,2,30,2,1,1,1,1,1,1,1,1,1") + QByteArray(20000, ' ') + "\r\n",
+         {"0", "0", "60", "", "", "", "", "", "", "", "", ""}, 1},
         // No such mark character: "*" stays, the rest is taken.
         {QByteArray("1,2,30,7,1,1,1,1,1,1,1,1,1\r\n"), {"1", "2", "30", "1", "1", "1", "1", "1", "1", "1", "1", "1"}, 1},
         // Numbers are shown as numbers.
@@ -281,6 +285,9 @@ TEST_F(VarprintoWindow, AKeyThatCannotBeLoadedLeavesTheKeyBefore) {
     expectKeptKey("missing file");
     load(folder.path());
     expectKeptKey("a folder");
+    ASSERT_TRUE(MakeHugeFile(folder.file(QStringLiteral("nagy.txt"))));
+    load(folder.file(QStringLiteral("nagy.txt")));
+    expectKeptKey("a file far bigger than any key");
     EXPECT_TRUE(shown().empty());
 }
 

@@ -7,7 +7,9 @@
 
 inline constexpr qint64 kGiB = qint64(1) << 30;
 
+// What stood at the path before goes first.
 inline bool MakeHugeFile(const QString& path, qint64 size = kGiB) {
+    QFile::remove(path);
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.resize(size);
 }
