@@ -58,24 +58,23 @@ void CheckGroupOption(const QString& row) {
 }
 
 // A saved list read back: the rows that are not empty, as the code page
-// keeps them, when no row holds a line end and the file does not begin with
-// the bytes of a byte-order mark (a first row beginning with "ď»ż", "˙ţ" or
-// "ţ˙" reads back as UTF-8 or UTF-16).
+// keeps them, when no row holds a line end, whatever its first characters.
+// The file is in the code page, unless those bytes would read back as UTF-8
+// or UTF-16: then in UTF-8 after a UTF-8 mark.
 void CheckSaveAndReload(const QStringList& rows) {
     const QByteArray bytes = offer::OfferFileBytes(rows);
-    qsizetype expectedSize = 0;
+    QByteArray codePage;
     QStringList kept;
     bool lineEnds = false;
     for (const QString& row : rows) {
         if (row.isEmpty()) continue;
-        expectedSize += ToCp1250(row).size() + 2;
+        codePage += ToCp1250(row) + "\r\n";
         kept << FromCp1250(ToCp1250(row));
         lineEnds = lineEnds || HasLineEnd(row);
     }
-    FUZZ_CHECK(bytes.size() == expectedSize,
-               QStringLiteral("%1 bytes, %2 expected, for ").arg(bytes.size()).arg(expectedSize) + Shown(rows));
-    if (lineEnds || bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
-        return;
+    FUZZ_CHECK(bytes == codePage || bytes == "\xEF\xBB\xBF" + FromCp1250(codePage).toUtf8(),
+               QStringLiteral("%1 bytes written for ").arg(bytes.size()) + Shown(rows));
+    if (lineEnds) return;
     const QStringList back = offer::OfferFileRows(bytes);
     FUZZ_CHECK(back == kept, Shown(back) + QStringLiteral(" read back from ") + Shown(rows));
 }

@@ -1,5 +1,6 @@
 // Fuzz target: the code-page text reader and writer (common/textfile.h):
-// FromCp1250, DecodeText, TextLines, ToCp1250, SplitLines and ItemReader.
+// FromCp1250, DecodeText, DecodeTextStart, TextLines, ToCp1250, FileBytes,
+// SplitLines and ItemReader.
 //
 // Input: one byte of choices, then the text.
 //   choices bit 0-1  how the rest becomes a text: 0 code page 1250 bytes,
@@ -7,6 +8,8 @@
 //                    byte-order mark first says UTF-8 or UTF-16), 1 UTF-8,
 //                    2 raw UTF-16 units, little endian (lone surrogates
 //                    included)
+//   choices bit 2-7  with 3: where the file's first bytes are cut, in 63rds
+//                    of its length
 #include <QStringDecoder>
 #include <QStringView>
 
@@ -57,25 +60,47 @@ void CheckFileBytes(QByteArrayView bytes) {
     }
 }
 
-// A file's text by its byte-order mark: without one, the code page's own
-// decoder's text; after a UTF-16 mark one character for every two bytes (an
-// odd last byte one more); after a UTF-8 mark, well-formed UTF-8 as it is.
-// Its lines are those of the whole text.
+// A file's text by its byte-order mark: a mark counts when the rest is
+// well-formed text of its encoding (UTF-8 as it is; UTF-16 of whole units
+// with paired surrogates and no CR LF byte pair), and the text is then the
+// rest decoded; any other file is the code page's own decoder's text, its
+// first bytes included. Its lines are those of the whole text.
 bool HasMark(QByteArrayView bytes) {
-    return bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+    const QByteArrayView rest = bytes.sliced(bytes.startsWith("\xEF\xBB\xBF") ? 3 : 2);
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString decoded = utf8(rest);
+        return !utf8.hasError();
+    }
+    if (!bytes.startsWith("\xFF\xFE") && !bytes.startsWith("\xFE\xFF")) return false;
+    if (rest.size() % 2 != 0 || rest.contains("\r\n")) return false;
+    // Every surrogate in a pair: the decoder lets a lone one through.
+    QString units(rest.size() / 2, Qt::Uninitialized);
+    for (qsizetype i = 0; i < units.size(); ++i) {
+        const uint8_t a = uint8_t(rest[2 * i]), b = uint8_t(rest[2 * i + 1]);
+        units[i] = QChar(char16_t(bytes.startsWith("\xFF\xFE") ? a | b << 8 : a << 8 | b));
+    }
+    for (qsizetype i = 0; i < units.size(); ++i) {
+        if (units[i].isLowSurrogate()) return false;
+        if (units[i].isHighSurrogate() && !(i + 1 < units.size() && units[++i].isLowSurrogate())) return false;
+    }
+    return true;
 }
 
 QString CheckReadText(QByteArrayView bytes) {
     const QString text = DecodeText(bytes);
-    if (bytes.startsWith("\xEF\xBB\xBF")) {
-        const QByteArrayView rest = bytes.sliced(3);
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString plain = utf8(rest);
-        if (!utf8.hasError())
-            FUZZ_CHECK(text.toUtf8() == rest, Shown(text) + QStringLiteral(" from UTF-8 ") + Shown(plain));
-    } else if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-        FUZZ_CHECK(text.size() == (bytes.size() - 1) / 2,
-                   QStringLiteral("%1 bytes of UTF-16 give %2 characters").arg(bytes.size()).arg(text.size()));
+    const bool marked = bytes.size() >= 2 && HasMark(bytes);
+    if (marked && bytes.startsWith("\xEF\xBB\xBF")) {
+        FUZZ_CHECK(text.toUtf8() == bytes.sliced(3), Shown(text) + QStringLiteral(" is not the file's UTF-8"));
+    } else if (marked) {
+        const bool little = bytes.startsWith("\xFF\xFE");
+        QByteArray units;
+        for (const QChar c : text) {
+            const char low = char(c.unicode() & 0xFF), high = char(c.unicode() >> 8);
+            units += little ? low : high;
+            units += little ? high : low;
+        }
+        FUZZ_CHECK(units == bytes.sliced(2), Shown(text) + QStringLiteral(" is not the file's UTF-16"));
     } else {
         QStringDecoder decoder("windows-1250");
         FUZZ_CHECK(text == QString(decoder(bytes)), Shown(text) + QStringLiteral(" is not the code page's text"));
@@ -86,7 +111,7 @@ QString CheckReadText(QByteArrayView bytes) {
     // the items of its text.
     ItemReader fromFile = ItemReader::fromBytes(bytes.toByteArray());
     ItemReader fromText(text);
-    FUZZ_CHECK(fromFile.size() == (HasMark(bytes) ? text.size() : bytes.size()), QStringLiteral("size of ") + Shown(text));
+    FUZZ_CHECK(fromFile.size() == (marked ? text.size() : bytes.size()), QStringLiteral("size of ") + Shown(text));
     for (qsizetype n = 0; n <= text.size(); ++n) {
         const bool end = fromText.atEnd();
         FUZZ_CHECK(fromFile.atEnd() == end, QStringLiteral("end after %1 items of ").arg(n) + Shown(text));
@@ -97,6 +122,33 @@ QString CheckReadText(QByteArrayView bytes) {
                    Shown(fromFile.textOf(span)) + QStringLiteral(" is not ") + Shown(item));
     }
     return text;
+}
+
+// The first bytes of a file, cut anywhere: a file in UTF-8 or UTF-16 gives
+// the beginning of its whole text (once its mark is whole); a file in the code page whose first bytes
+// are no mark, the code page's text of those bytes.
+void CheckFileStart(QByteArrayView bytes, qsizetype cut) {
+    const QByteArrayView first = bytes.first(cut);
+    const QString start = DecodeTextStart(first);
+    const QString whole = DecodeText(bytes);
+    const qsizetype markLength = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 2;
+    if (bytes.size() >= 2 && HasMark(bytes) && first.size() >= markLength)
+        FUZZ_CHECK(whole.startsWith(start), Shown(start) + QStringLiteral(" does not begin ") + Shown(whole));
+    else if (!first.startsWith("\xEF\xBB\xBF") && !first.startsWith("\xFF\xFE") && !first.startsWith("\xFE\xFF"))
+        FUZZ_CHECK(start == FromCp1250(first), Shown(start) + QStringLiteral(" is not the code page's text"));
+}
+
+// A file written of any text reads back as the text the code page keeps of
+// it, whatever its first characters.
+void CheckWrittenReadsBack(const QString& text) {
+    const QString kept = FromCp1250(ToCp1250(text));
+    const QByteArray bytes = FileBytes(text);
+    FUZZ_CHECK(DecodeText(bytes) == kept, Shown(DecodeText(bytes)) + QStringLiteral(" read back of ") + Shown(kept));
+    FUZZ_CHECK(TextLines(bytes) == SplitLines(kept), Shown(TextLines(bytes)) + QStringLiteral(" read back of ") + Shown(kept));
+    // In the code page unless that would not read back.
+    if (bytes != ToCp1250(text))
+        FUZZ_CHECK(bytes.startsWith("\xEF\xBB\xBF") && DecodeText(ToCp1250(text)) != kept,
+                   QStringLiteral("written as UTF-8: ") + Shown(kept));
 }
 
 // Encoding gives one byte per character; a byte other than the substitute
@@ -172,7 +224,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (qsizetype i = 0; i < text.size(); ++i)
                 text[i] = QChar(char16_t(uint8_t(bytes[2 * i]) | uint8_t(bytes[2 * i + 1]) << 8));
             break;
-        case 3: text = CheckReadText(bytes); break;
+        case 3:
+            text = CheckReadText(bytes);
+            CheckFileStart(bytes, bytes.size() * (choices >> 2) / 63);
+            break;
         default:
             CheckFileBytes(bytes);
             text = FromCp1250(bytes);
@@ -181,5 +236,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckEncoding(text);
     CheckLines(text);
     CheckItems(text);
+    CheckWrittenReadsBack(text);
     return 0;
 }

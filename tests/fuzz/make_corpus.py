@@ -172,6 +172,8 @@ def offerfile_seeds():
     nbsp = ["12345 H Alfa\u00a0Beta  1,85*01", "23456 H Gamma  2,00*02\u00a0", "\u00a0 34567 D x 3,10*03 \u00a0 ",
             "\t45678 V y 1,20*04\t"]
     write(t, "no_break_spaces", offerfile_seed(data=cp1250(CRLF.join(nbsp) + CRLF)))
+    write(t, "first_row_as_marks", offerfile_seed(data=cp1250("ţ˙12345 H Győr 1,85*01" + CRLF + "ď»ż23456 V*02" + CRLF)))
+    write(t, "first_row_as_utf8_mark", offerfile_seed(data=cp1250("ď»ż12345 H Alfa 1,85*01" + CRLF)))
     write(t, "empty", offerfile_seed())
 
 
@@ -229,6 +231,28 @@ def textfile_seeds():
     write(t, "file_utf16le_mark", textfile_seed(3, b"\xff\xfe" + '"10",Győr\r\nPécs\n'.encode("utf-16-le") + b"x"))
     write(t, "file_utf16be_mark", textfile_seed(3, b"\xfe\xff" + '"10",Győr\rPécs'.encode("utf-16-be")))
     write(t, "file_cp1250", textfile_seed(3, b"\xef\xbb" + cp1250("Győr" + CRLF) + b"\xff\xfe"))
+    write(t, "file_cp1250_as_utf16_mark", textfile_seed(3, cp1250("ţ˙12345 H Győr 1.85*01" + CRLF + "˙ţ" + CRLF)))
+    write(t, "file_cp1250_as_utf8_mark", textfile_seed(3, cp1250("ď»żŐsz" + CRLF)))
+    write(t, "file_utf8_mark_ascii", textfile_seed(3, b"\xef\xbb\xbf" + b"10001 H*20002 D*" + CRLF.encode()))
+
+
+# --- The help text's first bytes -----------------------------------------------------
+
+def helptext_seed(cut, rows, columns, data):
+    return bytes([1 if cut else 0, rows - 1, columns - 1]) + data
+
+
+def helptext_seeds():
+    t = "helptext"
+    help_lines = ["VARMOLA WEB - a munka sorrendje", "", "1. Vágólap betöltése: az ajánlat sorai",
+                  "2. Konvertálás, majd az oddsok jelölése", "3. Kulcs készítése és mentése"]
+    write(t, "help_cp1250", helptext_seed(False, 40, 120, cp1250(CRLF.join(help_lines) + CRLF)))
+    write(t, "help_cut", helptext_seed(True, 3, 30, cp1250(CRLF.join(help_lines))[:70]))
+    write(t, "one_long_line", helptext_seed(True, 2, 10, b"x" * 300))
+    write(t, "lines_too_many", helptext_seed(False, 4, 80, cp1250("\n".join(str(i) for i in range(50)))))
+    write(t, "utf8_cut_in_a_character", helptext_seed(True, 10, 40, b"\xef\xbb\xbf" + utf8("Győr\r\nPécs ő")[:-1]))
+    write(t, "utf16_cut", helptext_seed(True, 10, 40, b"\xff\xfe" + "Győr\r\nPécs".encode("utf-16-le")[:-3]))
+    write(t, "nul_bytes", helptext_seed(True, 5, 20, bytes(200)))
 
 
 # --- Marked odds -------------------------------------------------------------------
@@ -491,6 +515,7 @@ def main():
     offerfile_seeds()
     numbers_seeds()
     textfile_seeds()
+    helptext_seeds()
     keys_seeds()
     keyfile_seeds()
     results_seeds()
