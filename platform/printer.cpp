@@ -4,9 +4,11 @@
 #include <QDir>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QPointF>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTemporaryFile>
@@ -39,12 +41,15 @@ QFont PrinterFont(const QString& name, double points, bool bold) {
 // nothing printed sends nothing; a new page is made real only when something
 // is printed on it, so no blank page follows the last one printed. A new
 // page before anything was printed (a page fed through empty) stays a page.
-// A document that was painted whole is handed on by `submit` (when given),
-// which returns why it could not be, or nothing.
+// The painting covers the whole paper; `origin` is the top left of the
+// printable area from the paper's corner, in points, added to every
+// position as it stands (the PDF writer would round margins to whole
+// points). A document that was painted whole is handed on by `submit` (when
+// given), which returns why it could not be, or nothing.
 class QtPrinter : public Printer {
 public:
-    explicit QtPrinter(std::unique_ptr<QPrinter> printer, std::function<QString()> submit = {})
-        : printer_(std::move(printer)), submit_(std::move(submit)) {}
+    explicit QtPrinter(std::unique_ptr<QPrinter> printer, QPointF origin = {}, std::function<QString()> submit = {})
+        : printer_(std::move(printer)), origin_(origin), submit_(std::move(submit)) {}
     ~QtPrinter() override {
         if (painter_.isActive()) painter_.end();
     }
@@ -101,8 +106,8 @@ protected:
             painterFont_ = f.key;
         }
         const double perPoint = printer_->resolution() / 72.0;
-        const double x = currentX() * pointsPerUnit() * perPoint;
-        const double y = currentY() * pointsPerUnit() * perPoint;
+        const double x = (origin_.x() + currentX() * pointsPerUnit()) * perPoint;
+        const double y = (origin_.y() + currentY() * pointsPerUnit()) * perPoint;
         painter_.drawText(QPointF(x, y + f.metrics.ascent()), text);
     }
 
@@ -141,12 +146,28 @@ private:
     }
 
     std::unique_ptr<QPrinter> printer_;
+    QPointF origin_;
     std::function<QString()> submit_;
     QPainter painter_;
     int pendingPages_ = 0;
     mutable std::optional<CurrentFont> font_;
     std::optional<FontKey> painterFont_;  // the font the painter has
 };
+
+// The top left corner of margins given in a page layout's units, in points,
+// as they stand (the layout's own conversion to points rounds them).
+QPointF TopLeftInPoints(const QMarginsF& margins, QPageLayout::Unit units) {
+    double perUnit = 1;
+    switch (units) {
+    case QPageLayout::Millimeter: perUnit = kPointsPerMillimetre; break;
+    case QPageLayout::Point: perUnit = 1; break;
+    case QPageLayout::Inch: perUnit = 72; break;
+    case QPageLayout::Pica: perUnit = 12; break;
+    case QPageLayout::Didot: perUnit = 1.065826771; break;
+    case QPageLayout::Cicero: perUnit = 12.789921252; break;
+    }
+    return QPointF(margins.left() * perUnit, margins.top() * perUnit);
+}
 
 // Hands a PDF file to the print system as a job for a printer ("name" or
 // "name/instance"), with the options the user keeps for that printer.
@@ -215,13 +236,15 @@ std::unique_ptr<Printer> OpenSystemPrinter() {
         printer->refuse(QStringLiteral("nincs telepített nyomtató"));
         return printer;
     }
-    // The printer's own paper, with every margin as small as the printer
-    // allows: the painting starts at the top left of its printable area.
+    // The printer's own paper, painted whole; positions start at the top
+    // left of the printable area that the printer declares, exactly.
     QPageLayout layout;
+    QPointF origin;
     {
         QPrinter device(info, QPrinter::HighResolution);
         const QPageLayout own = device.pageLayout();
-        layout = QPageLayout(own.pageSize(), own.orientation(), own.minimumMargins(), own.units());
+        layout = QPageLayout(own.pageSize(), own.orientation(), QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+        origin = TopLeftInPoints(own.minimumMargins(), own.units());
     }
     // The pages are painted into a PDF file, which is then handed to the
     // print system as the job, so that its answer is known.
@@ -231,9 +254,10 @@ std::unique_ptr<Printer> OpenSystemPrinter() {
     const bool opened = file->open();
     qprinter->setOutputFileName(file->fileName());
     qprinter->setPageLayout(layout);
+    qprinter->setFullPage(true);
     const QString title = QCoreApplication::applicationName();
     qprinter->setDocName(title);
-    auto printer = std::make_unique<QtPrinter>(std::move(qprinter), [file, id = info.printerName(), title] {
+    auto printer = std::make_unique<QtPrinter>(std::move(qprinter), origin, [file, id = info.printerName(), title] {
         return SubmitJob(id, file->fileName(), title);
     });
     if (!opened) printer->refuse(QStringLiteral("a nyomtatási fájl nem hozható létre"));

@@ -41,6 +41,7 @@
 #include "platform/printer.h"
 #include "print/coupon.h"
 #include "print/form1.h"
+#include "print/listing.h"
 #include "tests/support/timing.h"
 #include "tests/support/varprintowindowtest.h"
 
@@ -50,7 +51,7 @@ namespace {
 
 constexpr double kMillimetresPerPoint = 25.4 / 72.0;
 constexpr double kMillimetresPerTwip = 25.4 / 1440.0;
-constexpr double kTolerance = 0.1;  // millimetres
+constexpr double kTolerance = 0.05;  // millimetres
 
 const QString kRefused = QStringLiteral("A nyomtatás nem sikerült: ");
 const QString kListingQuestion = QStringLiteral("A betöltött kulcs A4-s lapra nyomtatása !");
@@ -212,6 +213,48 @@ protected:
         QTest::mouseClick(command == Command::Coupons ? form.Command3D1 : form.Command3D8, Qt::LeftButton);
         EXPECT_LT(busy.elapsed(), vtest::TimeLimitMs(limitMs));
     }
+    // The first word of every text of the listing of the loaded key, where
+    // the listing places it: x and y in millimetres from the printable
+    // area's corner. The header line is at `headerY` (it follows an empty
+    // line, whose height is the printer's); the widths of the blanks
+    // before a word and of the line numbers are the printer's, measured
+    // with the same font on a PDF printer.
+    struct PlacedWord {
+        QString text;
+        double x, y;
+    };
+    std::vector<PlacedWord> listingWords(double headerY) {
+        QTemporaryDir dir;
+        std::unique_ptr<vplat::Printer> measure = vplat::OpenPdfPrinter(dir.filePath(QStringLiteral("m.pdf")));
+        measure->setFontName(QStringLiteral("times new roman"));
+        measure->setScale(vplat::Printer::Scale::Twips);
+        measure->setFontSize(12);
+        std::vector<PlacedWord> words;
+        const QStringList lines = varprinto::ListingLines(form.List1->Items());
+        double x = 0, y = headerY / kMillimetresPerTwip;
+        using Kind = varprinto::ListingStep::Kind;
+        for (const varprinto::ListingStep& step :
+             varprinto::ListingPlan(lines, varprinto::LinesPerColumn(form.Text5->text()), site::ListingHeader(),
+                                    form.ListingDate(), form.NumberWidth)) {
+            switch (step.kind) {
+            case Kind::NewPage: ADD_FAILURE() << "more than one page"; return words;
+            case Kind::Bold: measure->setFontBold(step.value != 0); break;
+            case Kind::EmptyLine: break;
+            case Kind::SetX: x = step.value; break;
+            case Kind::SetY: y = step.value; break;
+            case Kind::Print: {
+                const QString trimmed = step.text.trimmed();
+                const QString blanks = step.text.left(step.text.indexOf(trimmed));
+                words.push_back({trimmed.split(u' ').first(), (x + measure->textWidth(blanks)) * kMillimetresPerTwip,
+                                 y * kMillimetresPerTwip});
+                x += measure->textWidth(step.text);
+                break;
+            }
+            }
+        }
+        return words;
+    }
+
     // The messages shown, the listing's question left out.
     static QStringList messages() {
         QStringList texts;
@@ -297,8 +340,10 @@ TEST_F(PrintQueues, MarksStandWhereThePrintableAreaOfEachPrinterBegins) {
         {"Varprinto-Full", Command::Coupons, false, {}, {0, 1}},
         {"Varprinto-Wide", Command::Coupons, false, {}, {0, 1}},
         {"Varprinto-PDF", Command::Coupons, true, {QStringLiteral("A nyomtatás egy szelvény lap-dobásával indul !")}, {-1, 0, 1}},
+        {"Varprinto-Fraction", Command::Coupons, false, {}, {0, 1}},
         {"Varprinto-Full", Command::Listing, false, {}, {}},
         {"Varprinto-Wide", Command::Listing, false, {}, {}},
+        {"Varprinto-Fraction", Command::Listing, false, {}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.queue) + (c.command == Command::Coupons ? " coupons" : " listing"));
@@ -334,7 +379,8 @@ TEST_F(PrintQueues, MarksStandWhereThePrintableAreaOfEachPrinterBegins) {
         if (c.command == Command::Listing) {
             // One page: the header text from 1200 twips and the date from
             // 8400 twips on one line; the two listing lines at 1200 and 1440
-            // twips down, each beginning with its number.
+            // twips down, each its number right-aligned against 600 twips
+            // and the line after it.
             ASSERT_EQ(pages->size(), 1u) << job.toStdString();
             const PdfPage& page = pages->front();
             std::optional<double> headerY;
@@ -342,16 +388,13 @@ TEST_F(PrintQueues, MarksStandWhereThePrintableAreaOfEachPrinterBegins) {
                 if (w.text == listingFirstWord && std::abs(w.x - margins->left() - 1200 * kMillimetresPerTwip) <= kTolerance)
                     headerY = w.y - margins->top();
             ASSERT_TRUE(headerY) << Describe(page.words);
-            EXPECT_TRUE(findAt(page, form.ListingDate(), 8400 * kMillimetresPerTwip, *headerY)) << Describe(page.words);
-            for (int line = 1; line <= 2; ++line) {
-                const double y = (line + 4) * 240 * kMillimetresPerTwip;
-                const QString first = QString::number(line) + QLatin1Char('.');
-                bool found = false;
-                for (const Word& w : page.words)
-                    found = found || (w.text == first && std::abs(w.y - margins->top() - y) <= kTolerance &&
-                                      w.x - margins->left() < 600 * kMillimetresPerTwip);
-                EXPECT_TRUE(found) << "line " << line << " not at " << y << " mm: " << Describe(page.words);
-            }
+            const std::vector<PlacedWord> placed = listingWords(*headerY);
+            ASSERT_EQ(placed.size(), 2u + 2 * 2);
+            for (const PlacedWord& p : placed)
+                EXPECT_TRUE(findAt(page, p.text, p.x, p.y))
+                    << "no \"" << p.text.toStdString() << "\" at (" << p.x << ", " << p.y
+                    << ") mm from the printable area's corner (" << margins->left() << ", " << margins->top()
+                    << "): " << Describe(page.words);
             continue;
         }
 
