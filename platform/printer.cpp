@@ -169,26 +169,120 @@ QPointF TopLeftInPoints(const QMarginsF& margins, QPageLayout::Unit units) {
     return QPointF(margins.left() * perUnit, margins.top() * perUnit);
 }
 
-// Hands a PDF file to the print system as a job for a printer ("name" or
-// "name/instance"), with the options the user keeps for that printer.
-// Returns the print system's own reason when it does not take the job.
-QString SubmitJob(const QString& printerId, const QString& path, const QString& title) {
-    const qsizetype slash = printerId.indexOf(u'/');
-    const QByteArray name = printerId.left(slash < 0 ? printerId.size() : slash).toLocal8Bit();
-    const QByteArray instance = slash < 0 ? QByteArray() : printerId.mid(slash + 1).toLocal8Bit();
-    int optionCount = 0;
-    cups_option_t* options = nullptr;
-    if (cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.constData(),
-                                             instance.isEmpty() ? nullptr : instance.constData())) {
-        for (int i = 0; i < dest->num_options; ++i)
-            optionCount = cupsAddOption(dest->options[i].name, dest->options[i].value, optionCount, &options);
-        cupsFreeDests(1, dest);
+// Why nothing can be printed while the print system does not answer.
+QString UnreachableReason() { return QStringLiteral("a nyomtatási rendszer nem érhető el"); }
+
+// A destination of the print system, with the options kept for it.
+using Destination = std::shared_ptr<cups_dest_t>;
+
+// What the print system says about its printers: whether it answered, the
+// names of its printers and classes, and its reason when it answered with
+// an error.
+struct PrintSystemState {
+    bool answered = false;
+    QStringList printers;
+    QString error;
+};
+
+PrintSystemState AskPrintSystem() {
+    ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-name");
+    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    PrintSystemState state;
+    if (!response) return state;  // no answer at all
+    state.answered = true;
+    for (ipp_attribute_t* a = ippFindAttribute(response, "printer-name", IPP_TAG_NAME); a;
+         a = ippFindNextAttribute(response, "printer-name", IPP_TAG_NAME))
+        state.printers << QString::fromUtf8(ippGetString(a, 0, nullptr));
+    // A print system without printers answers "not found".
+    const ipp_status_t status = ippGetStatusCode(response);
+    if (status > IPP_STATUS_OK_EVENTS_COMPLETE && status != IPP_STATUS_ERROR_NOT_FOUND)
+        state.error = QString::fromUtf8(cupsLastErrorString()).trimmed();
+    ippDelete(response);
+    return state;
+}
+
+// The default the user named, in the order the print system looks for one
+// before it takes its own: the LPDEST or PRINTER variable ("lp" in PRINTER
+// names none), then a "Default" line in the user's and in the system's
+// options file. The name ("printer" or "printer/instance") and where it
+// was named; nothing when the user named none.
+struct NamedDefault {
+    QString name;
+    QString where;
+};
+
+// The first "Default" line of an options file ("Default printer[/instance]
+// options...").
+std::optional<NamedDefault> DefaultInOptionsFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    while (!file.atEnd()) {
+        const QStringList words = QString::fromUtf8(file.readLine()).simplified().split(u' ');
+        if (words.size() >= 2 && words[0].compare(QLatin1String("Default"), Qt::CaseInsensitive) == 0)
+            return NamedDefault{words[1], path};
     }
-    const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, name.constData(), QFile::encodeName(path).constData(),
-                                   title.toUtf8().constData(), optionCount, options);
-    cupsFreeOptions(optionCount, options);
+    return std::nullopt;
+}
+
+std::optional<NamedDefault> UserNamedDefault() {
+    const QByteArray lpdest = qgetenv("LPDEST");
+    if (!lpdest.isEmpty()) return NamedDefault{QString::fromLocal8Bit(lpdest), QStringLiteral("LPDEST")};
+    const QByteArray printer = qgetenv("PRINTER");
+    if (!printer.isEmpty() && printer != "lp")
+        return NamedDefault{QString::fromLocal8Bit(printer), QStringLiteral("PRINTER")};
+    const QString home = qEnvironmentVariableIsSet("HOME") ? qEnvironmentVariable("HOME") : QDir::homePath();
+    if (auto named = DefaultInOptionsFile(home + QStringLiteral("/.cups/lpoptions"))) return named;
+    const QString serverRoot = qEnvironmentVariableIsEmpty("CUPS_SERVERROOT") ? QStringLiteral("/etc/cups")
+                                                                             : qEnvironmentVariable("CUPS_SERVERROOT");
+    return DefaultInOptionsFile(serverRoot + QStringLiteral("/lpoptions"));
+}
+
+// The destination `lp` prints on: the print system's own choice of the
+// default, with the options kept for it. Without one, the reason.
+Destination DefaultDestination(QString* reason) {
+    if (cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr))
+        return Destination(dest, [](cups_dest_t* d) { cupsFreeDests(1, d); });
+    const QString own = QString::fromUtf8(cupsLastErrorString()).trimmed();
+    // The print system says "not found" also when it cannot be reached.
+    const PrintSystemState state = AskPrintSystem();
+    if (!state.answered) {
+        *reason = UnreachableReason();
+    } else if (!state.error.isEmpty()) {
+        *reason = state.error;
+    } else if (state.printers.isEmpty()) {
+        *reason = QStringLiteral("nincs telepített nyomtató");
+    } else if (const std::optional<NamedDefault> named = UserNamedDefault()) {
+        const QString printer = named->name.section(u'/', 0, 0);
+        if (state.printers.contains(printer, Qt::CaseInsensitive))
+            *reason = own.isEmpty() ? QStringLiteral("a nyomtatási rendszer nem adott alapértelmezett nyomtatót") : own;
+        else
+            *reason = QStringLiteral("nem létezik az alapértelmezettnek megadott %1 nyomtató (%2)")
+                          .arg(named->name, named->where);
+    } else {
+        *reason = QStringLiteral("nincs beállítva alapértelmezett nyomtató");
+    }
+    return nullptr;
+}
+
+// The name the printer goes by in the toolkit: "printer" or
+// "printer/instance".
+QString DestinationId(const cups_dest_t& dest) {
+    QString id = QString::fromUtf8(dest.name);
+    if (dest.instance) id += u'/' + QString::fromUtf8(dest.instance);
+    return id;
+}
+
+// Hands a PDF file to the print system as a job for a destination, with its
+// options. Returns why the print system did not take it: its own reason, or
+// that it could not be reached.
+QString SubmitJob(const cups_dest_t& dest, const QString& path, const QString& title) {
+    const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, dest.name, QFile::encodeName(path).constData(),
+                                   title.toUtf8().constData(), dest.num_options, dest.options);
     if (job > 0) return {};
     const QString reason = QString::fromUtf8(cupsLastErrorString()).trimmed();
+    // A print system that went away leaves only a system error text.
+    if (!AskPrintSystem().answered) return UnreachableReason();
     return reason.isEmpty() ? QStringLiteral("a nyomtatási rendszer nem fogadta el a nyomtatást") : reason;
 }
 
@@ -230,12 +324,17 @@ std::unique_ptr<Printer> OpenPrinter() {
 }
 
 std::unique_ptr<Printer> OpenSystemPrinter() {
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull()) {
+    auto failed = [](const QString& reason) {
         auto printer = std::make_unique<QtPrinter>(std::make_unique<QPrinter>(QPrinter::HighResolution));
-        printer->refuse(QStringLiteral("nincs telepített nyomtató"));
+        printer->refuse(reason);
         return printer;
-    }
+    };
+    QString reason;
+    const Destination dest = DefaultDestination(&reason);
+    if (!dest) return failed(reason);
+    const QString id = DestinationId(*dest);
+    const QPrinterInfo info = QPrinterInfo::printerInfo(id);
+    if (info.isNull()) return failed(QStringLiteral("a(z) %1 nyomtató adatai nem olvashatók").arg(id));
     // The printer's own paper, painted whole; positions start at the top
     // left of the printable area that the printer declares, exactly.
     QPageLayout layout;
@@ -257,8 +356,8 @@ std::unique_ptr<Printer> OpenSystemPrinter() {
     qprinter->setFullPage(true);
     const QString title = QCoreApplication::applicationName();
     qprinter->setDocName(title);
-    auto printer = std::make_unique<QtPrinter>(std::move(qprinter), origin, [file, id = info.printerName(), title] {
-        return SubmitJob(id, file->fileName(), title);
+    auto printer = std::make_unique<QtPrinter>(std::move(qprinter), origin, [file, dest, title] {
+        return SubmitJob(*dest, file->fileName(), title);
     });
     if (!opened) printer->refuse(QStringLiteral("a nyomtatási fájl nem hozható létre"));
     return printer;
