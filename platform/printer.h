@@ -3,7 +3,7 @@
 // position, pages and the end of the document. One object is one print
 // document.
 //
-// OpenPrinter() gives the system's default printer; OpenPdfPrinter() writes
+// OpenPrinter() gives the default printer; OpenPdfPrinter() writes
 // a PDF file; a RecordingPrinter keeps a log of everything printed (tests).
 //
 // Positions are measured from the top left of the printable area that the
@@ -79,14 +79,18 @@ private:
     bool ended_ = false;
 };
 
-// The printer of the print runs: the system's default printer, or what the
-// test hook below makes.
+// The printer of the print runs: the default printer, or what the test hook
+// below makes.
 std::unique_ptr<Printer> OpenPrinter();
-// The system's default printer, on its own paper. With no printer installed
-// the object is failed from the start. The document goes to the print
+// The printer `lp` prints on: the print system's own choice of the default
+// (LPDEST or PRINTER, the user's options file, the system's default), with
+// the options kept for it, on its own paper. Without one the object is
+// failed from the start, the reason telling which case it is: the print
+// system does not answer, it has no printer, the default the user named
+// does not exist, or no default is set. The document goes to the print
 // system at its end; a job the print system does not take fails the object
-// with the print system's reason. A printer that is only stopped keeps the
-// job waiting: that is no failure.
+// with the print system's reason, or with the print system not answering.
+// A printer that is only stopped keeps the job waiting: that is no failure.
 std::unique_ptr<Printer> OpenSystemPrinter();
 // A printer that writes a PDF file (A4, the whole page printable).
 std::unique_ptr<Printer> OpenPdfPrinter(const QString& path);

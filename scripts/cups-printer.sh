@@ -4,13 +4,16 @@
 # one work folder; no network port, the system's own scheduler untouched)
 # with these PDF queues, each a printer model of its own:
 #
-#   Varprinto-PDF      the default printer; A4, printable area 4.23 mm from
-#                      the left, right and bottom edges and 6.35 mm from the top
-#   Varprinto-Full     A4, the whole page printable
-#   Varprinto-Wide     A4, printable area 6.00 mm from the left, 10.94 mm from
-#                      the top, 8.82 mm from the right, 7.06 mm from the bottom
-#   Varprinto-Refuse   as Varprinto-PDF, but refusing every job (cupsreject)
-#   Varprinto-Stopped  as Varprinto-PDF, but stopped (cupsdisable): jobs wait
+#   Varprinto-PDF       the default printer; A4, printable area 4.23 mm from
+#                       the left, right and bottom edges and 6.35 mm from the top
+#   Varprinto-Full      A4, the whole page printable
+#   Varprinto-Wide      A4, printable area 6.00 mm from the left, 10.94 mm from
+#                       the top, 8.82 mm from the right, 7.06 mm from the bottom
+#   Varprinto-Fraction  A4, printable area 2 mm from the left, 6 mm from the
+#                       top, 8 mm from the right, 4 mm from the bottom: edges
+#                       that are not whole points
+#   Varprinto-Refuse    as Varprinto-PDF, but refusing every job (cupsreject)
+#   Varprinto-Stopped   as Varprinto-PDF, but stopped (cupsdisable): jobs wait
 #
 # Every job a queue prints lands whole as <work folder>/pdf/job-<id>.pdf: the
 # document goes through CUPS's pdftopdf filter and then unchanged to a small
@@ -18,7 +21,8 @@
 # model is <work folder>/conf/<queue>.ppd; its "*ImageableArea" line is the
 # printable area the printer declares.
 #
-#   cups-printer.sh start <workdir>   starts the scheduler (if it is not
+#   cups-printer.sh start <workdir> [<setup>]
+#                                     starts the scheduler (if it is not
 #                                     running yet), sets up the queues and
 #                                     prints the variables a client needs:
 #                                       export CUPS_SERVER=<workdir>/cups.sock
@@ -27,7 +31,16 @@
 #                                     running)
 #   cups-printer.sh status <workdir>  exit 0 when the scheduler answers
 #
-# Both are safe to run again. The packages come from the caller:
+# The setup is one of:
+#   queues       (the default) the queues above, Varprinto-PDF the default
+#   no-default   the same queues, none of them the default
+#   no-printers  no queue at all
+# A scheduler started again with another setup is set up anew: queues are
+# added or removed and the default set or cleared. The tests look for the
+# other two setups beside the first one's work folder: <workdir>-no-default
+# and <workdir>-no-printers.
+#
+# Every call is safe to run again. The packages come from the caller:
 #   apt-get install -y --no-install-recommends cups
 # (the scheduler, lpadmin/lpstat/cupsaccept and cups-filters' pdftopdf;
 # pdftotext comes with it, in poppler-utils).
@@ -38,11 +51,12 @@ set -euo pipefail
 default_queue=Varprinto-PDF
 # Each queue and the printable area its model declares ("*ImageableArea":
 # left, bottom, right and top edges in points of the 595 x 842 A4 page).
-queues=(Varprinto-PDF Varprinto-Full Varprinto-Wide Varprinto-Refuse Varprinto-Stopped)
+queues=(Varprinto-PDF Varprinto-Full Varprinto-Wide Varprinto-Fraction Varprinto-Refuse Varprinto-Stopped)
 declare -A imageable=(
     [Varprinto-PDF]="12 12 583 824"
     [Varprinto-Full]="0 0 595 842"
     [Varprinto-Wide]="17 20 570 811"
+    [Varprinto-Fraction]="5.67 11.34 572.32 824.99"
     [Varprinto-Refuse]="12 12 583 824"
     [Varprinto-Stopped]="12 12 583 824"
 )
@@ -55,13 +69,19 @@ die() {
 say() { echo "cups-printer: $*" >&2; }
 
 usage() {
-    echo "usage: $0 start|stop|status <workdir>" >&2
+    echo "usage: $0 start <workdir> [queues|no-default|no-printers]" >&2
+    echo "       $0 stop|status <workdir>" >&2
     exit 2
 }
 
-[ $# -eq 2 ] || usage
+[ $# -eq 2 ] || { [ $# -eq 3 ] && [ "$1" = start ]; } || usage
 command=$1
 [ -n "$2" ] || usage
+setup=${3:-queues}
+case "$setup" in
+    queues | no-default | no-printers) ;;
+    *) usage ;;
+esac
 if [ "$command" = start ]; then
     mkdir -p -- "$2" 2>/dev/null || die "cannot make the work folder $2"
 elif [ ! -d "$2" ]; then
@@ -259,6 +279,37 @@ write_ppd() {
 EOF
 }
 
+# The scheduler's own default destination, or nothing: lpstat asked with
+# none of the user's choices (LPDEST, PRINTER, the options files).
+default_destination() {
+    env -u LPDEST -u PRINTER HOME="$work/state" CUPS_SERVERROOT="$conf" CUPS_SERVER="$sock" \
+        lpstat -d 2>/dev/null | sed -n 's/^system default destination: //p' || true
+}
+
+# Makes every queue (again) with its model, its device and its state.
+add_queues() {
+    local q
+    for q in "${queues[@]}"; do
+        lpadmin -p "$q" -v "pdfdir:$out" -P "$conf/$q.ppd" -o printer-error-policy=abort-job \
+            -D "PDF files in $out" >/dev/null 2>"$log/lpadmin.err" ||
+            die "lpadmin could not make the queue $q: $(cat "$log/lpadmin.err")"
+        case "$q" in
+            Varprinto-Refuse)
+                cupsenable "$q" || die "the queue $q cannot be enabled"
+                cupsreject -r "this queue refuses every job" "$q" || die "the queue $q cannot be made to refuse jobs"
+                ;;
+            Varprinto-Stopped)
+                cupsaccept "$q" || die "the queue $q does not take jobs"
+                cupsdisable -r "this queue is stopped" "$q" || die "the queue $q cannot be stopped"
+                ;;
+            *)
+                cupsaccept "$q" || die "the queue $q does not take jobs"
+                cupsenable "$q" || die "the queue $q cannot be enabled"
+                ;;
+        esac
+    done
+}
+
 start() {
     check_tools
     # Written each time (a running scheduler reads its own files only when
@@ -297,27 +348,27 @@ start() {
 
     export CUPS_SERVER=$sock
     local q
-    for q in "${queues[@]}"; do
-        lpadmin -p "$q" -v "pdfdir:$out" -P "$conf/$q.ppd" -o printer-error-policy=abort-job \
-            -D "PDF files in $out" >/dev/null 2>"$log/lpadmin.err" ||
-            die "lpadmin could not make the queue $q: $(cat "$log/lpadmin.err")"
-        case "$q" in
-            Varprinto-Refuse)
-                cupsenable "$q" || die "the queue $q cannot be enabled"
-                cupsreject -r "this queue refuses every job" "$q" || die "the queue $q cannot be made to refuse jobs"
-                ;;
-            Varprinto-Stopped)
-                cupsaccept "$q" || die "the queue $q does not take jobs"
-                cupsdisable -r "this queue is stopped" "$q" || die "the queue $q cannot be stopped"
-                ;;
-            *)
-                cupsaccept "$q" || die "the queue $q does not take jobs"
-                cupsenable "$q" || die "the queue $q cannot be enabled"
-                ;;
-        esac
-    done
-    lpadmin -d "$default_queue" || die "the queue cannot be made the default"
-    CUPS_SERVER=$sock lpstat -d | grep -qF "$default_queue" || die "the default printer is not $default_queue"
+    case "$setup" in
+        no-printers)
+            # Every queue goes, whatever an earlier setup left.
+            for q in $(lpstat -e 2>/dev/null); do
+                lpadmin -x "$q" || die "the queue $q cannot be removed"
+            done
+            [ -z "$(lpstat -e 2>/dev/null)" ] || die "queues are left: $(lpstat -e)"
+            ;;
+        no-default)
+            # A default is cleared by removing its queue; it is made anew below.
+            q=$(default_destination)
+            if [ -n "$q" ]; then lpadmin -x "$q" || die "the default queue $q cannot be removed"; fi
+            add_queues
+            [ -z "$(default_destination)" ] || die "the scheduler still has a default: $(default_destination)"
+            ;;
+        queues)
+            add_queues
+            lpadmin -d "$default_queue" || die "the queue cannot be made the default"
+            [ "$(default_destination)" = "$default_queue" ] || die "the default printer is not $default_queue"
+            ;;
+    esac
     print_env | tee "$work/env"
 }
 

@@ -33,8 +33,12 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # The work folder of the private print system: outside the build, where the
-# scheduler's user "lp" can reach it, one per build folder.
+# scheduler's user "lp" can reach it, one per build folder. The schedulers
+# without a default and without printers work beside it (the tests find them
+# by these names).
 cups_dir=/tmp/varmola-cups-$(printf '%s' "$PWD/$build" | md5sum | cut -c1-12)
+cups_setups=(queues no-default no-printers)
+cups_folder() { if [ "$1" = queues ]; then echo "$cups_dir"; else echo "$cups_dir-$1"; fi; }
 
 # The fuzz targets are built and run in the sanitizer build only.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARMOLA_CUPS_DIR="$cups_dir" \
@@ -79,7 +83,11 @@ start_x_servers() {
 cleanup() {
   [ ${#xvfb_pids[@]} -gt 0 ] && kill "${xvfb_pids[@]}" 2>/dev/null || true
   [ -n "${x_servers:-}" ] && rm -f "$x_servers"
-  [ -n "${cups_started:-}" ] && bash scripts/cups-printer.sh stop "$cups_dir" >/dev/null 2>&1 || true
+  if [ -n "${cups_started:-}" ]; then
+    for setup in "${cups_setups[@]}"; do
+      bash scripts/cups-printer.sh stop "$(cups_folder "$setup")" >/dev/null 2>&1 || true
+    done
+  fi
 }
 
 # The private print system; the printing tests need root for it (the
@@ -89,10 +97,14 @@ start_cups() {
     echo "Not root: the tests that print through a print system are skipped"
     return
   fi
-  mkdir -p "$cups_dir"
-  chmod 755 "$cups_dir"
   cups_started=1
-  bash scripts/cups-printer.sh start "$cups_dir" >/dev/null
+  local setup dir
+  for setup in "${cups_setups[@]}"; do
+    dir=$(cups_folder "$setup")
+    mkdir -p "$dir"
+    chmod 755 "$dir"
+    bash scripts/cups-printer.sh start "$dir" "$setup" >/dev/null
+  done
 }
 
 case "$mode" in

@@ -5,9 +5,10 @@
 // printable areas, one that refuses jobs and one that is stopped; every job
 // a queue prints lands as a PDF file, which pdftotext reads back. Positions
 // are checked against the paper's corner plus the printable area that the
-// queue's model declares. Without that scheduler these cases are skipped.
-// The case without any printer points CUPS_SERVER at a socket where nothing
-// listens and needs no scheduler.
+// queue's model declares. Beside it run the same scheduler without a
+// default and one without printers. Without these schedulers their cases
+// are skipped. The cases without a print system point CUPS_SERVER at a
+// socket where nothing listens and need no scheduler.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -41,6 +42,7 @@
 #include "platform/printer.h"
 #include "print/coupon.h"
 #include "print/form1.h"
+#include "print/listing.h"
 #include "tests/support/timing.h"
 #include "tests/support/varprintowindowtest.h"
 
@@ -50,9 +52,10 @@ namespace {
 
 constexpr double kMillimetresPerPoint = 25.4 / 72.0;
 constexpr double kMillimetresPerTwip = 25.4 / 1440.0;
-constexpr double kTolerance = 0.1;  // millimetres
+constexpr double kTolerance = 0.05;  // millimetres
 
 const QString kRefused = QStringLiteral("A nyomtatás nem sikerült: ");
+const QString kUnreachable = QStringLiteral("a nyomtatási rendszer nem érhető el");
 const QString kListingQuestion = QStringLiteral("A betöltött kulcs A4-s lapra nyomtatása !");
 
 // Whether something accepts connections on a Unix socket.
@@ -89,6 +92,50 @@ private:
     const char* name_;
     bool had_;
     QByteArray before_;
+};
+
+// The options files that may name the default printer: the user's
+// (~/.cups/lpoptions) and the system's (lpoptions in CUPS_SERVERROOT).
+// libcups takes both folders once per thread, at its first call, and reads
+// the files at every call. This program gives both folders of its own
+// before anything runs, so that no options file of the machine chooses the
+// printer, and the cases write the files they need.
+struct OptionsFolders {
+    QTemporaryDir home{QDir::tempPath() + QStringLiteral("/varmola-cups-home-XXXXXX")};
+    QTemporaryDir serverRoot{QDir::tempPath() + QStringLiteral("/varmola-cups-root-XXXXXX")};
+    OptionsFolders() {
+        QDir(home.path()).mkpath(QStringLiteral(".cups"));
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qputenv("CUPS_SERVERROOT", QFile::encodeName(serverRoot.path()));
+    }
+    QString userFile() const { return home.filePath(QStringLiteral(".cups/lpoptions")); }
+    QString systemFile() const { return serverRoot.filePath(QStringLiteral("lpoptions")); }
+};
+OptionsFolders& Options() {
+    static OptionsFolders folders;
+    return folders;
+}
+const bool kOptionsFoldersSet = (Options(), true);
+
+// The two options files written for one scope (an empty text: no file).
+class OptionsFiles {
+public:
+    OptionsFiles(const QByteArray& user, const QByteArray& system) {
+        write(Options().userFile(), user);
+        write(Options().systemFile(), system);
+    }
+    ~OptionsFiles() {
+        QFile::remove(Options().userFile());
+        QFile::remove(Options().systemFile());
+    }
+
+private:
+    static void write(const QString& path, const QByteArray& text) {
+        QFile::remove(path);
+        if (text.isEmpty()) return;
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(text) == text.size()) << path.toStdString();
+    }
 };
 
 // The print system at another server for one scope: libcups reads
@@ -169,6 +216,21 @@ QHash<QString, QDateTime> JobFiles(const QDir& dir) {
     return files;
 }
 
+// The job file written in a queues' folder after `before` was taken: a new
+// name, or an old name written again (job numbers start anew with a new
+// spool); empty when none came within the time.
+QString NextJob(const QDir& out, const QHash<QString, QDateTime>& before, int waitMs) {
+    QElapsedTimer waited;
+    waited.start();
+    do {
+        const QHash<QString, QDateTime> now = JobFiles(out);
+        for (auto f = now.begin(); f != now.end(); ++f)
+            if (before.value(f.key()) != f.value()) return out.filePath(f.key());
+        QTest::qWait(50);
+    } while (waited.elapsed() < waitMs);
+    return {};
+}
+
 // The ids of the jobs of a queue that are not finished (waiting, held or
 // printing).
 std::vector<int> WaitingJobs(const QByteArray& queue) {
@@ -178,6 +240,30 @@ std::vector<int> WaitingJobs(const QByteArray& queue) {
     for (int i = 0; i < count; ++i) ids.push_back(jobs[i].id);
     cupsFreeJobs(count, jobs);
     return ids;
+}
+
+// The queue a job was printed on and its number of copies, as the print
+// system keeps them.
+struct JobRecord {
+    QString queue;
+    int copies = 0;
+};
+std::optional<JobRecord> FindJob(int id) {
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    const QByteArray uri = "ipp://localhost/jobs/" + QByteArray::number(id);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.constData());
+    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    if (!response) return std::nullopt;
+    std::optional<JobRecord> job;
+    if (ippGetStatusCode(response) <= IPP_STATUS_OK_EVENTS_COMPLETE) {
+        job.emplace();
+        if (ipp_attribute_t* printer = ippFindAttribute(response, "job-printer-uri", IPP_TAG_URI))
+            job->queue = QString::fromUtf8(ippGetString(printer, 0, nullptr)).section(u'/', -1);
+        ipp_attribute_t* copies = ippFindAttribute(response, "copies", IPP_TAG_INTEGER);
+        job->copies = copies ? ippGetInteger(copies, 0) : 1;
+    }
+    ippDelete(response);
+    return job;
 }
 
 // The printing window with a key of two rows loaded.
@@ -212,12 +298,66 @@ protected:
         QTest::mouseClick(command == Command::Coupons ? form.Command3D1 : form.Command3D8, Qt::LeftButton);
         EXPECT_LT(busy.elapsed(), vtest::TimeLimitMs(limitMs));
     }
+    // The first word of every text of the listing of the loaded key, where
+    // the listing places it: x and y in millimetres from the printable
+    // area's corner. The header line is at `headerY` (it follows an empty
+    // line, whose height is the printer's); the widths of the blanks
+    // before a word and of the line numbers are the printer's, measured
+    // with the same font on a PDF printer.
+    struct PlacedWord {
+        QString text;
+        double x, y;
+    };
+    std::vector<PlacedWord> listingWords(double headerY) {
+        QTemporaryDir dir;
+        std::unique_ptr<vplat::Printer> measure = vplat::OpenPdfPrinter(dir.filePath(QStringLiteral("m.pdf")));
+        measure->setFontName(QStringLiteral("times new roman"));
+        measure->setScale(vplat::Printer::Scale::Twips);
+        measure->setFontSize(12);
+        std::vector<PlacedWord> words;
+        const QStringList lines = varprinto::ListingLines(form.List1->Items());
+        double x = 0, y = headerY / kMillimetresPerTwip;
+        using Kind = varprinto::ListingStep::Kind;
+        for (const varprinto::ListingStep& step :
+             varprinto::ListingPlan(lines, varprinto::LinesPerColumn(form.Text5->text()), site::ListingHeader(),
+                                    form.ListingDate(), form.NumberWidth)) {
+            switch (step.kind) {
+            case Kind::NewPage: ADD_FAILURE() << "more than one page"; return words;
+            case Kind::Bold: measure->setFontBold(step.value != 0); break;
+            case Kind::EmptyLine: break;
+            case Kind::SetX: x = step.value; break;
+            case Kind::SetY: y = step.value; break;
+            case Kind::Print: {
+                const QString trimmed = step.text.trimmed();
+                const QString blanks = step.text.left(step.text.indexOf(trimmed));
+                words.push_back({trimmed.split(u' ').first(), (x + measure->textWidth(blanks)) * kMillimetresPerTwip,
+                                 y * kMillimetresPerTwip});
+                x += measure->textWidth(step.text);
+                break;
+            }
+            }
+        }
+        return words;
+    }
+
     // The messages shown, the listing's question left out.
     static QStringList messages() {
         QStringList texts;
         for (const vplat::ShownMessage& m : shown())
             if (m.text != kListingQuestion) texts << m.text;
         return texts;
+    }
+    // Both commands in turn: each shows the one message of a failed print
+    // with this reason, as a critical message with the maker's title.
+    void expectFailureForBoth(const QString& reason, int limitMs = 10000) {
+        for (const Command command : {Command::Coupons, Command::Listing}) {
+            SCOPED_TRACE(command == Command::Coupons ? "coupons" : "listing");
+            press(command, limitMs);
+            EXPECT_EQ(messages().join(u'|').toStdString(), (kRefused + reason + QStringLiteral(" !")).toStdString());
+            ASSERT_FALSE(shown().empty());
+            EXPECT_EQ(shown().back().icon, vplat::MsgIcon::Critical);
+            EXPECT_EQ(shown().back().title, site::MakerTitle());
+        }
     }
 };
 
@@ -257,19 +397,8 @@ protected:
         return QMarginsF(left, height - top, width - right, bottom) * kMillimetresPerPoint;
     }
 
-    // The job file a queue writes after `before` was taken: a new name, or
-    // an old name written again (job numbers start anew with a new spool).
-    QString nextJob(const QHash<QString, QDateTime>& before, int waitMs) const {
-        QElapsedTimer waited;
-        waited.start();
-        do {
-            const QHash<QString, QDateTime> now = JobFiles(out);
-            for (auto f = now.begin(); f != now.end(); ++f)
-                if (before.value(f.key()) != f.value()) return out.filePath(f.key());
-            QTest::qWait(50);
-        } while (waited.elapsed() < waitMs);
-        return {};
-    }
+    // The job file a queue writes after `before` was taken.
+    QString nextJob(const QHash<QString, QDateTime>& before, int waitMs) const { return NextJob(out, before, waitMs); }
 };
 
 TEST_F(PrintQueues, MarksStandWhereThePrintableAreaOfEachPrinterBegins) {
@@ -297,8 +426,10 @@ TEST_F(PrintQueues, MarksStandWhereThePrintableAreaOfEachPrinterBegins) {
         {"Varprinto-Full", Command::Coupons, false, {}, {0, 1}},
         {"Varprinto-Wide", Command::Coupons, false, {}, {0, 1}},
         {"Varprinto-PDF", Command::Coupons, true, {QStringLiteral("A nyomtatás egy szelvény lap-dobásával indul !")}, {-1, 0, 1}},
+        {"Varprinto-Fraction", Command::Coupons, false, {}, {0, 1}},
         {"Varprinto-Full", Command::Listing, false, {}, {}},
         {"Varprinto-Wide", Command::Listing, false, {}, {}},
+        {"Varprinto-Fraction", Command::Listing, false, {}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.queue) + (c.command == Command::Coupons ? " coupons" : " listing"));
@@ -334,7 +465,8 @@ TEST_F(PrintQueues, MarksStandWhereThePrintableAreaOfEachPrinterBegins) {
         if (c.command == Command::Listing) {
             // One page: the header text from 1200 twips and the date from
             // 8400 twips on one line; the two listing lines at 1200 and 1440
-            // twips down, each beginning with its number.
+            // twips down, each its number right-aligned against 600 twips
+            // and the line after it.
             ASSERT_EQ(pages->size(), 1u) << job.toStdString();
             const PdfPage& page = pages->front();
             std::optional<double> headerY;
@@ -342,16 +474,13 @@ TEST_F(PrintQueues, MarksStandWhereThePrintableAreaOfEachPrinterBegins) {
                 if (w.text == listingFirstWord && std::abs(w.x - margins->left() - 1200 * kMillimetresPerTwip) <= kTolerance)
                     headerY = w.y - margins->top();
             ASSERT_TRUE(headerY) << Describe(page.words);
-            EXPECT_TRUE(findAt(page, form.ListingDate(), 8400 * kMillimetresPerTwip, *headerY)) << Describe(page.words);
-            for (int line = 1; line <= 2; ++line) {
-                const double y = (line + 4) * 240 * kMillimetresPerTwip;
-                const QString first = QString::number(line) + QLatin1Char('.');
-                bool found = false;
-                for (const Word& w : page.words)
-                    found = found || (w.text == first && std::abs(w.y - margins->top() - y) <= kTolerance &&
-                                      w.x - margins->left() < 600 * kMillimetresPerTwip);
-                EXPECT_TRUE(found) << "line " << line << " not at " << y << " mm: " << Describe(page.words);
-            }
+            const std::vector<PlacedWord> placed = listingWords(*headerY);
+            ASSERT_EQ(placed.size(), 2u + 2 * 2);
+            for (const PlacedWord& p : placed)
+                EXPECT_TRUE(findAt(page, p.text, p.x, p.y))
+                    << "no \"" << p.text.toStdString() << "\" at (" << p.x << ", " << p.y
+                    << ") mm from the printable area's corner (" << margins->left() << ", " << margins->top()
+                    << "): " << Describe(page.words);
             continue;
         }
 
@@ -422,10 +551,7 @@ TEST_F(PrintQueues, ASchedulerGoneByTheTimeTheJobIsSentGivesTheMessage) {
         SCOPED_TRACE(command == Command::Coupons ? "coupons" : "listing");
         press(command);
         gone.reset();
-        const QStringList shownTexts = messages();
-        ASSERT_EQ(shownTexts.size(), 1);
-        EXPECT_TRUE(shownTexts[0].startsWith(kRefused)) << shownTexts[0].toStdString();
-        EXPECT_GT(shownTexts[0].size(), kRefused.size() + 2) << "no reason given";
+        EXPECT_EQ(messages().join(u'|').toStdString(), (kRefused + kUnreachable + QStringLiteral(" !")).toStdString());
     }
     vplat::SetPrinterFactory({});
 }
@@ -446,19 +572,148 @@ TEST_F(PrintQueues, AStoppedPrinterKeepsTheJobWaitingWithoutAMessage) {
     }
 }
 
-using PrintWithoutAPrinter = PrintingWindow;
+TEST_F(PrintQueues, TheDefaultPrinterIsTheOneLpPrintsOn) {
+    prepareKey();
+    const QByteArray userFile = QFile::encodeName(Options().userFile());
+    const QByteArray systemFile = QFile::encodeName(Options().systemFile());
+    const QByteArray none;  // a variable not set
+    struct Case {
+        const char* what;
+        QByteArray lpdest, printer;       // the variables
+        QByteArray userFile, systemFile;  // the options files' texts
+        const char* queue;                // printed on, with this many copies
+        int copies;
+        QString reason;  // otherwise the run stops with this reason
+    } cases[] = {
+        {"the print system's default", none, none, "", "", "Varprinto-PDF", 1, {}},
+        {"LPDEST first", "Varprinto-Wide", "Varprinto-Full", "Default Varprinto-Fraction\n", "", "Varprinto-Wide", 1, {}},
+        {"then PRINTER", none, "Varprinto-Full", "Default Varprinto-Fraction\n", "", "Varprinto-Full", 1, {}},
+        {"then the user's options file", none, none, "# chosen by hand\nDefault Varprinto-Wide\n",
+         "Default Varprinto-Full\n", "Varprinto-Wide", 1, {}},
+        {"then the system's options file", none, none, "", "Default Varprinto-Full\n", "Varprinto-Full", 1, {}},
+        // Options kept for an instance name no default: the print system's
+        // own default prints, without them.
+        {"an instance's options only", none, none, "Dest Varprinto-PDF/two copies=2\n", "", "Varprinto-PDF", 1, {}},
+        {"an instance as the default, with its options", none, none,
+         "Dest Varprinto-Wide/two copies=2\nDefault Varprinto-Wide/two\n", "", "Varprinto-Wide", 2, {}},
+        {"LPDEST naming no printer", "Varprinto-Ghost", none, "", "", nullptr, 0,
+         QStringLiteral("nem létezik az alapértelmezettnek megadott Varprinto-Ghost nyomtató (LPDEST)")},
+        {"PRINTER naming no printer", none, "Varprinto-Ghost", "Default Varprinto-Wide\n", "", nullptr, 0,
+         QStringLiteral("nem létezik az alapértelmezettnek megadott Varprinto-Ghost nyomtató (PRINTER)")},
+        {"the user's options file naming no printer", none, none, "Default Varprinto-Ghost/two\n", "", nullptr, 0,
+         QStringLiteral("nem létezik az alapértelmezettnek megadott Varprinto-Ghost/two nyomtató (%1)")
+             .arg(QFile::decodeName(userFile))},
+        {"the system's options file naming no printer", none, none, "", "Default Varprinto-Ghost\n", nullptr, 0,
+         QStringLiteral("nem létezik az alapértelmezettnek megadott Varprinto-Ghost nyomtató (%1)")
+             .arg(QFile::decodeName(systemFile))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Environment lpdest("LPDEST", c.lpdest), printer("PRINTER", c.printer);
+        const OptionsFiles files(c.userFile, c.systemFile);
+        if (!c.queue) {
+            expectFailureForBoth(c.reason);
+            continue;
+        }
+        for (const Command command : {Command::Coupons, Command::Listing}) {
+            SCOPED_TRACE(command == Command::Coupons ? "coupons" : "listing");
+            const QHash<QString, QDateTime> before = JobFiles(out);
+            press(command);
+            EXPECT_EQ(messages().join(u'|').toStdString(), "");
+            const QString job = nextJob(before, messages().isEmpty() ? vtest::TimeLimitMs(30000) : 1000);
+            if (job.isEmpty()) {
+                ADD_FAILURE() << "no new job file in " << out.path().toStdString();
+                continue;
+            }
+            const int id = QFileInfo(job).completeBaseName().section(u'-', 1).toInt();
+            const std::optional<JobRecord> record = FindJob(id);
+            ASSERT_TRUE(record) << "the print system does not know job " << id;
+            EXPECT_EQ(record->queue.toStdString(), c.queue);
+            EXPECT_EQ(record->copies, c.copies);
+        }
+    }
+}
 
-TEST_F(PrintWithoutAPrinter, TheRunStopsWithAMessage) {
+// The print system of another scheduler than the queues' one, for the
+// whole test: the one beside the queues' scheduler set up as `setup` (see
+// scripts/cups-printer.sh); skipped when it does not run.
+class PrintSystemBeside : public PrintingWindow {
+protected:
+    explicit PrintSystemBeside(const char* setup) : setup_(setup) {}
+
+    std::optional<CupsServer> server;
+    QDir out;  // where its queues write their jobs
+
+    void SetUp() override {
+        PrintingWindow::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        const QByteArray queues = qgetenv("CUPS_SERVER");
+        const QString work = QFileInfo(QFile::decodeName(queues)).path() + u'-' + QLatin1String(setup_);
+        const QByteArray socket = QFile::encodeName(work + QStringLiteral("/cups.sock"));
+        if (queues.isEmpty() || !SocketAnswers(socket))
+            GTEST_SKIP() << "no print scheduler answers on " << socket.toStdString()
+                         << ": start one with 'scripts/cups-printer.sh start " << work.toStdString() << " " << setup_
+                         << "'";
+        server.emplace(socket);
+        out.setPath(work + QStringLiteral("/pdf"));
+    }
+    void TearDown() override {
+        server.reset();
+        PrintingWindow::TearDown();
+    }
+
+private:
+    const char* setup_;
+};
+
+class PrintWithoutADefault : public PrintSystemBeside {
+protected:
+    PrintWithoutADefault() : PrintSystemBeside("no-default") {}
+};
+
+TEST_F(PrintWithoutADefault, TheRunSaysNoDefaultIsSetUnlessTheUserNamesOne) {
+    prepareKey();
+    {
+        const Environment lpdest("LPDEST", QByteArray()), printer("PRINTER", QByteArray());
+        expectFailureForBoth(QStringLiteral("nincs beállítva alapértelmezett nyomtató"));
+    }
+    const Destination destination("Varprinto-Full");
+    for (const Command command : {Command::Coupons, Command::Listing}) {
+        SCOPED_TRACE(command == Command::Coupons ? "coupons" : "listing");
+        const QHash<QString, QDateTime> before = JobFiles(out);
+        press(command);
+        EXPECT_EQ(messages().join(u'|').toStdString(), "");
+        EXPECT_FALSE(NextJob(out, before, vtest::TimeLimitMs(30000)).isEmpty()) << "nothing printed";
+    }
+}
+
+class PrintWithoutPrinters : public PrintSystemBeside {
+protected:
+    PrintWithoutPrinters() : PrintSystemBeside("no-printers") {}
+};
+
+TEST_F(PrintWithoutPrinters, TheRunSaysNoPrinterIsInstalledWhateverTheUserNames) {
+    prepareKey();
+    for (const QByteArray& named : {QByteArray(), QByteArray("Varprinto-PDF")}) {
+        SCOPED_TRACE(named.isNull() ? "no printer named" : "LPDEST naming a printer");
+        const Destination destination(named);
+        expectFailureForBoth(QStringLiteral("nincs telepített nyomtató"));
+    }
+}
+
+using PrintWithoutAPrintSystem = PrintingWindow;
+
+TEST_F(PrintWithoutAPrintSystem, TheRunSaysThePrintSystemCannotBeReached) {
     QTemporaryDir nowhere;
     ASSERT_TRUE(nowhere.isValid());
     const CupsServer none(QFile::encodeName(nowhere.filePath(QStringLiteral("nobody-listens.sock"))));
     prepareKey();
-    for (const Command command : {Command::Coupons, Command::Listing}) {
-        SCOPED_TRACE(command == Command::Coupons ? "coupons" : "listing");
-        press(command, 5000);
-        EXPECT_EQ(messages(), QStringList{QStringLiteral("A nyomtatás nem sikerült: nincs telepített nyomtató !")});
-        EXPECT_EQ(shown().back().icon, vplat::MsgIcon::Critical);
-        EXPECT_EQ(shown().back().title, site::MakerTitle());
+    // Whether or not a printer is named: the print system then says the
+    // named printer does not exist.
+    for (const QByteArray& named : {QByteArray(), QByteArray("Varprinto-PDF")}) {
+        SCOPED_TRACE(named.isNull() ? "no printer named" : "LPDEST naming a printer");
+        const Destination destination(named);
+        expectFailureForBoth(kUnreachable, 5000);
     }
 }
 

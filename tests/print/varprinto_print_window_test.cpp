@@ -347,13 +347,17 @@ TEST_F(VarprintoPrint, PrinterMissingStopsTheRunWithOneMessage) {
     EXPECT_TRUE(SameLog(*log, {}));
 }
 
-TEST_F(VarprintoPrint, WithoutAnInstalledPrinterTheRunSaysSo) {
+// The machine's own print system: when it gives no printer to print on,
+// the run says why, in the print system's terms (each case is tried on
+// private print systems in the printing tests).
+TEST_F(VarprintoPrint, WithoutAUsablePrinterTheRunSaysWhy) {
     vplat::SetPrinterFactory({});
-    if (!vplat::OpenPrinter()->failed()) GTEST_SKIP() << "a printer is installed here";
+    const QString reason = vplat::OpenPrinter()->error();
+    if (reason.isEmpty()) GTEST_SKIP() << "a default printer is usable here";
     loadLines(rowsOf(6, 1));
     noStakeCheck();
     form.Command3D1->click();
-    EXPECT_EQ(Shown(messages()), Shown({QStringLiteral("A nyomtatás nem sikerült: nincs telepített nyomtató !")}));
+    EXPECT_EQ(Shown(messages()), Shown({QStringLiteral("A nyomtatás nem sikerült: ") + reason + QStringLiteral(" !")}));
 }
 
 TEST_F(VarprintoPrint, PrinterBreakingDownEndsTheRun) {
