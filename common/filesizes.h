@@ -14,7 +14,7 @@ inline constexpr qsizetype kMiB = 1024 * kKiB;
 // Files of one line: the last-key path file "filenev.txt" (a path) and the
 // print settings "bealltf.txt" (thirteen numbers).
 inline constexpr qsizetype kOneLine = 16 * kKiB;
-// An initialisation file ("win.ini").
+// An initialisation file ("win.ini"), the print system's options files.
 inline constexpr qsizetype kIni = 1 * kMiB;
 // The mark pictures and the pointer icon.
 inline constexpr qsizetype kPicture = 16 * kMiB;

@@ -17,6 +17,9 @@
 
 #include <optional>
 
+#include "common/filesizes.h"
+#include "common/textfile.h"
+
 namespace vplat {
 
 namespace {
@@ -215,10 +218,10 @@ struct NamedDefault {
 // The first "Default" line of an options file ("Default printer[/instance]
 // options...").
 std::optional<NamedDefault> DefaultInOptionsFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    while (!file.atEnd()) {
-        const QStringList words = QString::fromUtf8(file.readLine()).simplified().split(u' ');
+    const std::optional<QByteArray> bytes = ReadFileBytes(path, filesize::kIni);
+    if (!bytes) return std::nullopt;
+    for (const QByteArray& line : bytes->split('\n')) {
+        const QStringList words = QString::fromUtf8(line).simplified().split(u' ');
         if (words.size() >= 2 && words[0].compare(QLatin1String("Default"), Qt::CaseInsensitive) == 0)
             return NamedDefault{words[1], path};
     }

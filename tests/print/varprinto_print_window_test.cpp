@@ -620,7 +620,9 @@ TEST_F(VarprintoPrint, OptimalListWithoutItsFile) {
     // Missing, or far bigger than any list: a file that cannot be read.
     for (const bool huge : {false, true}) {
         SCOPED_TRACE(huge ? "a file of 1 GiB" : "no file");
-        if (huge) ASSERT_TRUE(MakeHugeFile(folder.file(QStringLiteral("opti.txt"))));
+        if (huge) {
+            ASSERT_TRUE(MakeHugeFile(folder.file(QStringLiteral("opti.txt"))));
+        }
         form.Command3D10->click();
         EXPECT_TRUE(form.List2->isVisible());
         EXPECT_FALSE(form.List1->isVisible());
