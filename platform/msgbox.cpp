@@ -106,7 +106,10 @@ MessageBoxRoom::MessageBoxRoom(QWidget* parent) : font_(QApplication::font("QMes
 
 int MessageBoxRoom::rowsOf(QStringView line) const {
     const qreal width = QFontMetricsF(font_).horizontalAdvance(line.toString());
-    return std::max(1, int(std::ceil(width / width_)));
+    // No character that shows is narrower than two pixels: a row holds no
+    // more characters than that allows, however many take no room.
+    const qsizetype mostPerRow = std::max(1, width_ / 2);
+    return int(std::max<qsizetype>({1, qsizetype(std::ceil(width / width_)), (line.size() + mostPerRow - 1) / mostPerRow}));
 }
 
 }  // namespace vplat
