@@ -99,9 +99,9 @@ MessageBoxRoom::MessageBoxRoom(QWidget* parent) : font_(QApplication::font("QMes
     const QFontMetrics metrics(font_);
     // The box's title bar, margins and button row take about eight lines.
     rows_ = std::max(1, area.height() / std::max(1, metrics.lineSpacing()) - 8);
-    // A text wider than this wraps: at least this wide, the box's text is
-    // not made narrower (half the screen, at most 500 pixels).
-    width_ = std::max(1, std::min(area.width() / 2, 500));
+    // A text wider than this wraps: the box is at least half the screen
+    // wide, at most 500 pixels, and its text that less the box's margins.
+    width_ = std::max(1, std::min(area.width() / 2, 500) - 60);
 }
 
 int MessageBoxRoom::rowsOf(QStringView line) const {
