@@ -723,10 +723,15 @@ TEST_F(Tools, HelpShowsTheBeginningOfAHelpFileOfAnySize) {
     const QByteArray shipped = bytesOf(help);
     const QStringList shippedLines = SplitLines(FromCp1250(shipped));
     ASSERT_GE(shippedLines.size(), 20);
-    // The first n lines, each followed by CR LF.
-    const auto firstLines = [](const QStringList& lines, qsizetype n) {
+    // The first lines that fit in the box's rows, each followed by CR LF.
+    const auto firstLines = [&room](const QStringList& lines) {
         QString text;
-        for (const QString& line : lines.first(std::min(n, lines.size()))) text += line + QStringLiteral("\r\n");
+        int rows = 0;
+        for (const QString& line : lines) {
+            rows += room.rowsOf(line);
+            if (rows > room.rows()) break;
+            text += line + QStringLiteral("\r\n");
+        }
         return text;
     };
     // The first characters of a line that the box has room for.
@@ -748,9 +753,9 @@ TEST_F(Tools, HelpShowsTheBeginningOfAHelpFileOfAnySize) {
         QByteArray bytes;  // empty: a file of 1 GiB of NUL bytes
         QString shown;
     } cases[] = {
-        {"10 MB of short lines", manyLines, firstLines(numbered, room.rows())},
+        {"10 MB of short lines", manyLines, firstLines(numbered)},
         {"the help text and a line of 5 MB without a line end", shipped + QByteArray(5'000'000, 'x'),
-         firstLines(shippedLines, room.rows())},
+         firstLines(shippedLines)},
         {"a line of 1 MB", QByteArray(1'000'000, 'x') + "\r\nm\xE1sodik\r\n", fill(u'x')},
         {"1 GiB of NUL bytes", QByteArray(), fill(QChar(0))},
     };
