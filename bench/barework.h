@@ -58,9 +58,16 @@ template <typename F>
 void ForEachLine(const std::string& bytes, F&& f) {
     const char* p = bytes.data();
     const char* const end = p + bytes.size();
+    const auto next = [end](const char* from, char c) {
+        const void* found = std::memchr(from, c, std::size_t(end - from));
+        return found ? static_cast<const char*>(found) : end;
+    };
+    const char* cr = next(p, '\r');
+    const char* lf = next(p, '\n');
     while (p < end) {
-        const char* e = p;
-        while (e < end && *e != '\r' && *e != '\n') ++e;
+        if (cr < p) cr = next(p, '\r');
+        if (lf < p) lf = next(p, '\n');
+        const char* const e = std::min(cr, lf);
         if (!f(p, std::size_t(e - p))) return;
         p = e;
         if (p < end && *p == '\r') ++p;
@@ -148,6 +155,17 @@ inline Rows PrintLoad(const char* path) {
     bool stopped = false;
     ForEachLine(bytes, [&](const char* line, std::size_t size) {
         const std::size_t start = rows.text.size();
+        // A line already in the pick layout is its own row.
+        bool inLayout = size % 8 == 0;
+        for (std::size_t at = 0; inLayout && at < size; at += 8) {
+            const char* p = line + at;
+            inLayout = IsDigit(p[0]) && IsDigit(p[1]) && IsDigit(p[2]) && IsDigit(p[3]) && IsDigit(p[4]) &&
+                       ((p[5] == ' ' && IsLetter(p[6])) || (IsDigit(p[5]) && IsDigit(p[6]))) && p[7] == '*';
+        }
+        if (inLayout) {
+            rows.text.append(line, line + size);
+            size = 0;  // nothing left to bring into the layout
+        }
         char16_t group[7];
         int filled = 0;
         for (std::size_t i = 0; i < size && !stopped; ++i) {
