@@ -223,6 +223,61 @@ TEST(KeyLoad, ReadsAKeyFileInCodePage1250) {
     EXPECT_EQ(read.message, OutcomeMessage(2, QStringLiteral(u"12345 Ő*")));
 }
 
+// A file's bytes as the reader keeps them: code page 1250 as its bytes, a
+// file with a byte-order mark decoded. Either way the rows are those of the
+// file's text, those whose picks stood out of order among them, and a fault
+// names the item as the text has it.
+TEST(KeyLoad, FileBytesLoadAsTheirText) {
+    const QString good = QStringLiteral("23456 D*12345 H*\r\n34567 V*\r\n12345 H*23456 D*,10000 V*\r\n");
+    const QStringList rows = {"10000 V*", "12345 H*23456 D*", "12345 H*23456 D*", "34567 V*"};
+    const QString bad = good + QStringLiteral(u"12345 Ő*\r\n");
+    const auto utf16 = [](const QString& text) {
+        QByteArray bytes("\xFF\xFE");  // little endian
+        for (const QChar c : text) {
+            bytes += char(c.unicode() & 0xFF);
+            bytes += char(c.unicode() >> 8);
+        }
+        return bytes;
+    };
+    struct Case {
+        const char* what;
+        QByteArray (*encode)(const QString&);
+    } cases[] = {
+        {"code page 1250", [](const QString& t) { return ToCp1250(t); }},
+        {"UTF-8 after its mark", [](const QString& t) { return "\xEF\xBB\xBF" + t.toUtf8(); }},
+        {"UTF-16 after its mark", +utf16},
+    };
+    for (const Case& c : cases) {
+        KeyRead read = ReadKey(ItemReader::fromBytes(c.encode(good)));
+        EXPECT_EQ(read.stop, KeyRead::Stop::None) << c.what;
+        EXPECT_EQ(read.rows, rows) << c.what;
+        read = ReadKey(ItemReader::fromBytes(c.encode(bad)));
+        EXPECT_EQ(read.stop, KeyRead::Stop::BadOutcome) << c.what;
+        EXPECT_EQ(read.message, OutcomeMessage(5, QStringLiteral(u"12345 Ő*"))) << c.what;
+        EXPECT_TRUE(read.rows.isEmpty()) << c.what;
+    }
+}
+
+// The window lets go of the key before the rows are made, once every item
+// has passed; a file with a faulty item leaves it alone.
+TEST(KeyLoad, TheKeyBeforeGoesOnlyWhenEveryItemPassed) {
+    struct Case {
+        const char* text;
+        bool rowsCome;
+    } cases[] = {
+        {"23456 D*12345 H*\r\n34567 V*\r\n", true},
+        {"", true},  // an empty key
+        {"12345 H*\r\n12345 H\r\n", false},
+        {"12345 H*\r\n12345 X*\r\n", false},
+    };
+    for (const Case& c : cases) {
+        int calls = 0;
+        const KeyRead read = ReadKey(ItemReader(QString::fromUtf8(c.text)), [&calls] { ++calls; });
+        EXPECT_EQ(calls, c.rowsCome ? 1 : 0) << c.text;
+        EXPECT_EQ(read.stop == KeyRead::Stop::None, c.rowsCome) << c.text;
+    }
+}
+
 // --- Event numbering ------------------------------------------------------------
 
 // The ids that have an event number, and the numbers they have.
