@@ -73,7 +73,7 @@ KeyFolder& Folder() {
     return *g_folder;
 }
 
-// The key read from disk into rows: ReadLines and ReadKey.
+// The key read from disk into rows: ItemReader::open and ReadKey.
 void BM_ReadKeyFile(benchmark::State& state) {
     const int picks = int(state.range(0));
     KeyFolder& f = Folder();
@@ -81,12 +81,12 @@ void BM_ReadKeyFile(benchmark::State& state) {
     varprinto::KeyRead read;
     const FaultCount faults;
     for (auto _ : state) {
-        const std::optional<QStringList> lines = ReadLines(f.path(picks));
-        if (!lines) {
+        const std::optional<ItemReader> text = ItemReader::open(f.path(picks));
+        if (!text) {
             state.SkipWithError("the key could not be read");
             break;
         }
-        read = varprinto::ReadKey(*lines);
+        read = varprinto::ReadKey(*text);
         benchmark::DoNotOptimize(read.rows.data());
     }
     faults.report(state);
