@@ -178,7 +178,10 @@ EventNumbering NumberEvents(const QStringList& rows) {
     EventNumbering n;
     if (!rows.isEmpty()) n.picksPerRow = keyfile::PickCount(rows.first());
     int next = 1;
-    int* const eventIndex = n.eventIndex.data();
+    // Whether an id has its number yet, a bit for each: a table small enough
+    // to stay at hand while the rows are gone through, where the table of
+    // numbers is looked at only for the ids met the first time.
+    std::vector<std::uint64_t> numbered(n.eventIndex.size() / 64 + 1);
     for (const QString& row : rows) {
         const int picks = keyfile::PickCount(row);
         const char16_t* pick = QStringView(row).utf16();
@@ -187,8 +190,11 @@ EventNumbering NumberEvents(const QStringList& rows) {
             int id = FiveDigitId(pick);
             if (id < 0) id = PickEventIdByValue(QStringView(pick, keyfile::kEventIdLength));
             if (id < 0) continue;
-            int& number = eventIndex[id];
-            if (number == 0) number = next++;
+            std::uint64_t& word = numbered[size_t(id) / 64];
+            const std::uint64_t bit = std::uint64_t(1) << (id % 64);
+            if (word & bit) continue;
+            word |= bit;
+            n.eventIndex[size_t(id)] = next++;
         }
     }
     n.eventCount = next - 1;
