@@ -18,8 +18,6 @@ using zuzeze::ReadKey;
 
 namespace {
 
-KeyRead Read(const QString& text) { return ReadKey(ItemReader(text)); }
-
 QString Pick(int id, char outcome) {
     return QStringLiteral("%1 %2*").arg(id, 5, 10, QLatin1Char('0')).arg(QLatin1Char(outcome));
 }
@@ -35,6 +33,16 @@ std::string Shown(const QString& text) {
     QString s = text;
     s.replace(QStringLiteral("\r"), QStringLiteral("\\r")).replace(QStringLiteral("\n"), QStringLiteral("\\n"));
     return s.toStdString();
+}
+
+// A key file's text read as the load reads it. Whatever the text, the read
+// lets the window drop the key before exactly when the rows come: once
+// every item has passed.
+KeyRead Read(const QString& text) {
+    int released = 0;
+    KeyRead read = ReadKey(ItemReader(text), [&released] { ++released; });
+    EXPECT_EQ(released, read.stop == KeyRead::Stop::None ? 1 : 0) << Shown(text);
+    return read;
 }
 
 // --- Reading ------------------------------------------------------------------
@@ -255,26 +263,6 @@ TEST(KeyLoad, FileBytesLoadAsTheirText) {
         EXPECT_EQ(read.stop, KeyRead::Stop::BadOutcome) << c.what;
         EXPECT_EQ(read.message, OutcomeMessage(5, QStringLiteral(u"12345 Ő*"))) << c.what;
         EXPECT_TRUE(read.rows.isEmpty()) << c.what;
-    }
-}
-
-// The window lets go of the key before the rows are made, once every item
-// has passed; a file with a faulty item leaves it alone.
-TEST(KeyLoad, TheKeyBeforeGoesOnlyWhenEveryItemPassed) {
-    struct Case {
-        const char* text;
-        bool rowsCome;
-    } cases[] = {
-        {"23456 D*12345 H*\r\n34567 V*\r\n", true},
-        {"", true},  // an empty key
-        {"12345 H*\r\n12345 H\r\n", false},
-        {"12345 H*\r\n12345 X*\r\n", false},
-    };
-    for (const Case& c : cases) {
-        int calls = 0;
-        const KeyRead read = ReadKey(ItemReader(QString::fromUtf8(c.text)), [&calls] { ++calls; });
-        EXPECT_EQ(calls, c.rowsCome ? 1 : 0) << c.text;
-        EXPECT_EQ(read.stop == KeyRead::Stop::None, c.rowsCome) << c.text;
     }
 }
 

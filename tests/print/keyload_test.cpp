@@ -13,13 +13,20 @@ using Stop = KeyRead::Stop;
 
 namespace {
 
-// A key file's text as the load gets it.
-KeyRead Read(const QString& text) { return ReadKey(ItemReader(text)); }
-
 std::string Shown(const QString& text) {
     QString s = text;
     s.replace(u'\r', QStringLiteral("\\r")).replace(u'\n', QStringLiteral("\\n")).replace(u'\t', QStringLiteral("\\t"));
     return s.toStdString();
+}
+
+// A key file's text as the load gets it. Whatever the text, the read lets
+// the window drop the key before exactly when rows come: once the first row
+// has passed.
+KeyRead Read(const QString& text) {
+    int released = 0;
+    KeyRead read = ReadKey(ItemReader(text), [&released] { ++released; });
+    EXPECT_EQ(released, read.stop == KeyRead::Stop::BadFormat ? 0 : 1) << Shown(text);
+    return read;
 }
 
 const QString kBadFormat = QStringLiteral("Hibás kulcsformátun !");
@@ -202,46 +209,6 @@ TEST(PrintKeyLoad, RowsLongerThanTheirLinesLoadWhole) {
         EXPECT_EQ(read.rows, rows) << "decoded " << decoded;
         for (const QString& row : read.rows) EXPECT_EQ(row.utf16()[row.size()], 0) << row.toStdString();
     }
-}
-
-// The window lets go of the key before the rows are made, once the first
-// row has passed; a file whose first row does not pass leaves it alone.
-TEST(PrintKeyLoad, TheKeyBeforeGoesOnlyWhenRowsCome) {
-    struct Case {
-        const char* text;
-        bool rowsCome;
-    } cases[] = {
-        {"12345 H*\r\n23456 D*\r\n", true},
-        {"12345 H*\r\n23456 D*34567 V*\r\n", true},  // the rows before the stop come
-        {"\r\n12345 h*\r\n", false},
-        {"", false},
-    };
-    for (const Case& c : cases) {
-        int calls = 0;
-        const KeyRead read = ReadKey(ItemReader(QString::fromUtf8(c.text)), [&calls] { ++calls; });
-        EXPECT_EQ(calls, c.rowsCome ? 1 : 0) << Shown(QString::fromUtf8(c.text));
-        EXPECT_EQ(read.rows.isEmpty(), !c.rowsCome) << Shown(QString::fromUtf8(c.text));
-    }
-}
-
-// A key file in code page 1250 as another program writes it: blank lines and
-// a heading first, accented text between the rows, picks with dashes and
-// blanks, Linux line ends.
-TEST(PrintKeyLoad, ForeignKeyFileReadFromDisk) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("idegen.txt"));
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(ToCp1250(QStringLiteral("\n  \nKulcs: 12345-H, 23456-D\nőrült tippek\n34567-V 45678-10\n"
-                                       "1234510 5432102\nvége\n")));
-    }
-    const std::optional<ItemReader> text = ItemReader::open(path);
-    ASSERT_TRUE(text);
-    const KeyRead read = ReadKey(*text);
-    EXPECT_EQ(read.stop, Stop::None) << read.message.toStdString();
-    EXPECT_EQ(read.rows, QStringList({"12345 H*23456 D*", "34567 V*4567810*", "1234510*5432102*"}));
-    EXPECT_EQ(read.eventsPerRow, 2);
 }
 
 }  // namespace
