@@ -84,6 +84,20 @@ private:
     double start_;
 };
 
+// Runs `work` in a benchmark's loop with its page faults counted (see
+// FaultCount); what it made the last time, for the checks after the loop.
+template <typename Work>
+auto TimedWithFaults(benchmark::State& state, Work work) {
+    decltype(work()) made{};
+    const FaultCount faults;
+    for (auto _ : state) {
+        made = work();
+        benchmark::DoNotOptimize(made);
+    }
+    faults.report(state);
+    return made;
+}
+
 // The resident memory of this process, and its peak, in megabytes.
 inline FreshFigures ResidentMemory(const std::string& suffix) {
     FreshFigures figures;

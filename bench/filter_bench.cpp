@@ -268,13 +268,7 @@ void BM_BareLoadKey(benchmark::State& state) {
     static const KeyFolder keys(BigKey());
     if (!keys.ok) state.SkipWithError("the key could not be written");
     const QByteArray path = QFile::encodeName(keys.keyPath);
-    bare::Rows rows;
-    const FaultCount faults;
-    for (auto _ : state) {
-        rows = bare::FilterLoad(path.constData());
-        benchmark::DoNotOptimize(rows.text.data());
-    }
-    faults.report(state);
+    const bare::Rows rows = TimedWithFaults(state, [&] { return bare::FilterLoad(path.constData()); });
     state.counters["rows"] = double(rows.start.size());
     if (!rows.ok || rows.start.size() != size_t(kKeyRows)) state.SkipWithError("the key was not loaded");
 }

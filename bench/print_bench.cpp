@@ -103,13 +103,7 @@ void BM_BareLoadKey(benchmark::State& state) {
     KeyFolder& f = Folder();
     if (!f.ok) state.SkipWithError("the key could not be written");
     const QByteArray path = QFile::encodeName(f.path(picks));
-    bare::Rows rows;
-    const FaultCount faults;
-    for (auto _ : state) {
-        rows = bare::PrintLoad(path.constData());
-        benchmark::DoNotOptimize(rows.text.data());
-    }
-    faults.report(state);
+    const bare::Rows rows = TimedWithFaults(state, [&] { return bare::PrintLoad(path.constData()); });
     state.counters["rows"] = double(rows.start.size());
     if (!rows.ok || rows.start.size() != size_t(kKeyRows) || rows.size.front() != size_t(picks) * keyfile::kPickLength)
         state.SkipWithError("the key was not loaded");
