@@ -123,20 +123,19 @@ KeyRead Read(const Char* text, qsizetype size, const std::function<void()>& befo
         char16_t* const out = block.room(room, size - (line.chars - text) + room);
         const qsizetype rowSize = inLayout ? line.size : keyfile::NormaliseLine(line.chars, line.size, out);
         if (rowSize == 0) continue;  // no kept characters
-        KeyRead::Stop stop = KeyRead::Stop::None;
-        if (rowSize < 0)
-            stop = KeyRead::Stop::BadRow;
-        else if (keyfile::PickCount(QStringView(out, rowSize)) != read.eventsPerRow)
-            stop = KeyRead::Stop::PickCount;
-        if (stop != KeyRead::Stop::None) {
-            read.stop = stop;
-            read.line = line.number;
-            read.message = stop == KeyRead::Stop::BadRow ? BadRowMessage(read.line) : PickCountMessage();
-            break;
+        if (rowSize > 0) {
+            // A line in the layout is whole picks, ASCII: a code page byte is
+            // its character.
+            QString row = inLayout ? block.add(line.chars, line.size) : block.take(rowSize);
+            if (keyfile::PickCount(row) == read.eventsPerRow) {
+                read.rows.append(std::move(row));
+                continue;
+            }
         }
-        // A line in the layout is whole picks, ASCII: a code page byte is
-        // its character.
-        read.rows.append(inLayout ? block.add(line.chars, line.size) : block.take(rowSize));
+        read.stop = rowSize < 0 ? KeyRead::Stop::BadRow : KeyRead::Stop::PickCount;
+        read.line = line.number;
+        read.message = read.stop == KeyRead::Stop::BadRow ? BadRowMessage(read.line) : PickCountMessage();
+        break;
     }
     return read;
 }
