@@ -1,34 +1,14 @@
 #include "common/textblock.h"
 
 #include <algorithm>
-#include <cstdint>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
+#include "common/hugepages.h"
 
 namespace {
 
 // The block of a QString: its header (the count of the texts that hold
 // it, and its room) before its characters.
 using Block = QTypedArrayData<char16_t>;
-
-// A block of a few megabytes (the rows of a big key) asks the system for
-// huge pages where it lies: memory the program takes for it afresh then
-// comes in a few large pages instead of thousands of small ones, each
-// taken in a page fault of its own. Where the system gives no huge pages
-// on request, nothing changes.
-void AskForHugePages([[maybe_unused]] const void* start, [[maybe_unused]] std::size_t bytes) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr std::size_t kHugePage = std::size_t(2) << 20;
-    if (bytes < kHugePage) return;
-    const std::uintptr_t page = std::uintptr_t(sysconf(_SC_PAGESIZE));
-    const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(start) + page - 1) / page * page;
-    const std::uintptr_t to = (reinterpret_cast<std::uintptr_t>(start) + bytes) / page * page;
-    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-#endif
-}
 
 }  // namespace
 
