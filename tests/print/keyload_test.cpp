@@ -211,4 +211,24 @@ TEST(PrintKeyLoad, RowsLongerThanTheirLinesLoadWhole) {
     }
 }
 
+// A key file in code page 1250 as another program writes it: blank lines and
+// a heading first, accented text between the rows, picks with dashes and
+// blanks, Linux line ends.
+TEST(PrintKeyLoad, ForeignKeyFileReadFromDisk) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("idegen.txt"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(ToCp1250(QStringLiteral("\n  \nKulcs: 12345-H, 23456-D\nőrült tippek\n34567-V 45678-10\n"
+                                       "1234510 5432102\nvége\n")));
+    }
+    const std::optional<ItemReader> text = ItemReader::open(path);
+    ASSERT_TRUE(text);
+    const KeyRead read = ReadKey(*text);
+    EXPECT_EQ(read.stop, Stop::None) << read.message.toStdString();
+    EXPECT_EQ(read.rows, QStringList({"12345 H*23456 D*", "34567 V*4567810*", "1234510*5432102*"}));
+    EXPECT_EQ(read.eventsPerRow, 2);
+}
+
 }  // namespace
