@@ -9,6 +9,10 @@
 // each measurement: RegisterFreshRun names a function that the copy runs
 // once, and MeasureFreshRun starts the copy and gives the figures the
 // function measured.
+//
+// Page faults are counted as the process's minor faults (getrusage): the
+// pages it takes from the system or touches for the first time. They cost
+// more on some machines than on others; their count does not.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -16,6 +20,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QProcess>
+
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstring>
@@ -58,6 +64,40 @@ inline FreshFigures MeasureFreshRun(const std::string& name) {
     return figures;
 }
 
+// The minor page faults of this process so far.
+inline double MinorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_minflt);
+}
+
+// Counts the page faults from its making to report(): the counter "faults",
+// per iteration. Made right before a benchmark's loop.
+class FaultCount {
+public:
+    FaultCount() : start_(MinorFaults()) {}
+    void report(benchmark::State& state) const {
+        state.counters["faults"] = benchmark::Counter(MinorFaults() - start_, benchmark::Counter::kAvgIterations);
+    }
+
+private:
+    double start_;
+};
+
+// Runs `work` in a benchmark's loop with its page faults counted (see
+// FaultCount); what it made the last time, for the checks after the loop.
+template <typename Work>
+auto TimedWithFaults(benchmark::State& state, Work work) {
+    decltype(work()) made{};
+    const FaultCount faults;
+    for (auto _ : state) {
+        made = work();
+        benchmark::DoNotOptimize(made);
+    }
+    faults.report(state);
+    return made;
+}
+
 // The resident memory of this process, and its peak, in megabytes.
 inline FreshFigures ResidentMemory(const std::string& suffix) {
     FreshFigures figures;
@@ -86,8 +126,9 @@ inline void ReportFreshFigures(benchmark::State& state, const std::string& name)
 }
 
 // The memory a fresh run holds before a load, after it and after 19 more
-// (figures rss_0, rss_1, rss_20 and peak_...); nothing when the last load
-// did not load.
+// (figures rss_0, rss_1, rss_20 and peak_...), and how much more it holds
+// after the twentieth than after the first (growth: rss_20 / rss_1);
+// nothing when the last load did not load.
 inline FreshFigures MemoryOverLoads(const std::function<void()>& load, const std::function<bool()>& loaded) {
     FreshFigures figures = ResidentMemory("_0");
     load();
@@ -95,6 +136,8 @@ inline FreshFigures MemoryOverLoads(const std::function<void()>& load, const std
     for (int n = 2; n <= 20; ++n) load();
     if (!loaded()) return {};
     figures.merge(ResidentMemory("_20"));
+    if (figures.count("rss_1") && figures.count("rss_20") && figures.at("rss_1") > 0)
+        figures["growth"] = figures.at("rss_20") / figures.at("rss_1");
     return figures;
 }
 

@@ -8,6 +8,7 @@
 // picks over 1000 events: "Csoport" opening it, and a "<> kimarad" pass.
 #include <benchmark/benchmark.h>
 
+#include "bench/barework.h"
 #include "bench/benchmain.h"
 
 #include <QApplication>
@@ -175,8 +176,9 @@ LoadedWindow& TipKeyWindow() {
 // The first load in a fresh program: each iteration starts this benchmark
 // program again (a fresh run), which opens the window as the program's start
 // does, loads the key once and reports how long the load took, which is the
-// time counted, and the processor time the load took (counter cpu_ms: on a
-// busy machine the time also holds the waits for a processor).
+// time counted, the processor time the load took (counter cpu_ms: on a
+// busy machine the time also holds the waits for a processor) and its page
+// faults (counter faults).
 const char* const kFirstLoad = "first-load";
 const char* const kRepeatedLoads = "repeated-loads";
 const char* const kKeyFolderVariable = "VARMOLA_BENCH_KEY_FOLDER";
@@ -199,13 +201,15 @@ FreshFigures FirstLoad() {
     const std::unique_ptr<FilterWindow> window = FreshWindow();
     if (!window) return {};
     const double processor = ProcessorMs();
+    const double faults = MinorFaults();
     QElapsedTimer timer;
     timer.start();
     window->load();
     const double ms = double(timer.nsecsElapsed()) / 1e6;
     const double processorMs = ProcessorMs() - processor;
+    const double loadFaults = MinorFaults() - faults;
     if (!window->loaded()) return {};
-    return {{"ms", ms}, {"cpu_ms", processorMs}};
+    return {{"ms", ms}, {"cpu_ms", processorMs}, {"faults", loadFaults}};
 }
 
 // The memory the program holds after loading the key once and after loading
@@ -220,17 +224,19 @@ void BM_FirstLoad(benchmark::State& state) {
     const KeyFolder keys(BigKey());
     if (!keys.ok) state.SkipWithError("the key could not be written");
     qputenv(kKeyFolderVariable, QFile::encodeName(keys.folder.path()));
-    double processorMs = 0;
+    double processorMs = 0, faults = 0;
     for (auto _ : state) {
         const FreshFigures figures = MeasureFreshRun(kFirstLoad);
-        if (!figures.count("ms") || !figures.count("cpu_ms")) {
+        if (!figures.count("ms") || !figures.count("cpu_ms") || !figures.count("faults")) {
             state.SkipWithError("the fresh program did not load the key");
             break;
         }
         state.SetIterationTime(figures.at("ms") / 1000.0);
         processorMs += figures.at("cpu_ms");
+        faults += figures.at("faults");
     }
     state.counters["cpu_ms"] = benchmark::Counter(processorMs, benchmark::Counter::kAvgIterations);
+    state.counters["faults"] = benchmark::Counter(faults, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_FirstLoad)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
@@ -242,16 +248,31 @@ void BM_MemoryOverRepeatedLoads(benchmark::State& state) {
 }
 BENCHMARK(BM_MemoryOverRepeatedLoads)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// A load again, in a program that has loaded the key before.
+// A load again, in a program that has loaded the key before; with the page
+// faults of a load (counter faults).
 void BM_LoadKey(benchmark::State& state) {
     LoadedWindow& w = Window();
     if (!w.ok) state.SkipWithError("the key was not loaded");
+    const FaultCount faults;
     for (auto _ : state) w.load();
+    faults.report(state);
     if (!w.loaded()) state.SkipWithError("the key was not loaded again");
     state.counters["rows"] = w.form->List1->ListCount();
     state.counters["events"] = w.form->EventCount;
 }
 BENCHMARK(BM_LoadKey)->Unit(benchmark::kMillisecond);
+
+// The bare work of the same load (see barework.h), over the same key file,
+// to compare BM_LoadKey with.
+void BM_BareLoadKey(benchmark::State& state) {
+    static const KeyFolder keys(BigKey());
+    if (!keys.ok) state.SkipWithError("the key could not be written");
+    const QByteArray path = QFile::encodeName(keys.keyPath);
+    const bare::Rows rows = TimedWithFaults(state, [&] { return bare::FilterLoad(path.constData()); });
+    state.counters["rows"] = double(rows.start.size());
+    if (!rows.ok || rows.start.size() != size_t(kKeyRows)) state.SkipWithError("the key was not loaded");
+}
+BENCHMARK(BM_BareLoadKey)->Unit(benchmark::kMillisecond);
 
 // The first 24 boxes ticked: rows whose first pick is one of those events
 // measure 1, the others 0; bounds 1 to 1.

@@ -9,6 +9,7 @@
 // big key as an A4 listing ("Lapra nyomtat"), recorded and into a PDF file.
 #include <benchmark/benchmark.h>
 
+#include "bench/barework.h"
 #include "bench/benchkeys.h"
 #include "bench/benchmain.h"
 
@@ -73,26 +74,42 @@ KeyFolder& Folder() {
     return *g_folder;
 }
 
-// The key read from disk into rows: ReadLines and ReadKey.
+// The key read from disk into rows: ItemReader::open and ReadKey.
 void BM_ReadKeyFile(benchmark::State& state) {
     const int picks = int(state.range(0));
     KeyFolder& f = Folder();
     if (!f.ok) state.SkipWithError("the key could not be written");
     varprinto::KeyRead read;
+    const FaultCount faults;
     for (auto _ : state) {
-        const std::optional<QStringList> lines = ReadLines(f.path(picks), filesize::kKey);
-        if (!lines) {
+        const std::optional<ItemReader> text = ItemReader::open(f.path(picks), filesize::kKey);
+        if (!text) {
             state.SkipWithError("the key could not be read");
             break;
         }
-        read = varprinto::ReadKey(*lines);
+        read = varprinto::ReadKey(*text);
         benchmark::DoNotOptimize(read.rows.data());
     }
+    faults.report(state);
     state.counters["rows"] = read.rows.size();
     if (read.stop != varprinto::KeyRead::Stop::None || read.rows.size() != kKeyRows || read.eventsPerRow != picks)
         state.SkipWithError("the key was not read whole");
 }
 BENCHMARK(BM_ReadKeyFile)->Arg(kPicks)->Arg(kLongPicks)->Unit(benchmark::kMillisecond);
+
+// The bare work of the load (see barework.h), to compare the loads into the
+// window with.
+void BM_BareLoadKey(benchmark::State& state) {
+    const int picks = int(state.range(0));
+    KeyFolder& f = Folder();
+    if (!f.ok) state.SkipWithError("the key could not be written");
+    const QByteArray path = QFile::encodeName(f.path(picks));
+    const bare::Rows rows = TimedWithFaults(state, [&] { return bare::PrintLoad(path.constData()); });
+    state.counters["rows"] = double(rows.start.size());
+    if (!rows.ok || rows.start.size() != size_t(kKeyRows) || rows.size.front() != size_t(picks) * keyfile::kPickLength)
+        state.SkipWithError("the key was not loaded");
+}
+BENCHMARK(BM_BareLoadKey)->Arg(kPicks)->Arg(kLongPicks)->Unit(benchmark::kMillisecond);
 
 // The printing window in a program folder with the keys.
 class PrintWindow {
@@ -135,12 +152,15 @@ PrintWindow& Window() {
     return *g_window;
 }
 
-// The same key loaded again and again into one window.
+// The same key loaded again and again into one window; with the page faults
+// of a load (counter faults).
 void BM_LoadKeyIntoWindow(benchmark::State& state) {
     const int picks = int(state.range(0));
     if (!Folder().ok) state.SkipWithError("the key could not be written");
     PrintWindow& w = Window();
+    const FaultCount faults;
     for (auto _ : state) w.load(picks);
+    faults.report(state);
     state.counters["rows"] = w.form->List1->ListCount();
     state.counters["picks"] = w.form->EventsPerRow;
     if (!w.loaded(picks)) state.SkipWithError("the key was not loaded into the list");
@@ -148,7 +168,8 @@ void BM_LoadKeyIntoWindow(benchmark::State& state) {
 BENCHMARK(BM_LoadKeyIntoWindow)->Arg(kPicks)->Arg(kLongPicks)->Unit(benchmark::kMillisecond);
 
 // The first load of the 20-pick key in a fresh program, its window shown
-// and idle before the click: each iteration is one program.
+// and idle before the click: each iteration is one program. With the page
+// faults of the load (counter faults).
 const char* const kFirstLoad = "first-load";
 const char* const kRepeatedLoads = "repeated-loads";
 const char* const kKeyFolderVariable = "VARMOLA_BENCH_KEY_FOLDER";
@@ -156,14 +177,17 @@ const char* const kKeyFolderVariable = "VARMOLA_BENCH_KEY_FOLDER";
 void BM_FirstLoadKeyIntoWindow(benchmark::State& state) {
     if (!Folder().ok) state.SkipWithError("the key could not be written");
     qputenv(kKeyFolderVariable, QFile::encodeName(Folder().folderPath()));
+    double faults = 0;
     for (auto _ : state) {
         const FreshFigures figures = MeasureFreshRun(kFirstLoad);
-        if (!figures.count("ms")) {
+        if (!figures.count("ms") || !figures.count("faults")) {
             state.SkipWithError("the fresh program did not load the key");
             break;
         }
         state.SetIterationTime(figures.at("ms") / 1000.0);
+        faults += figures.at("faults");
     }
+    state.counters["faults"] = benchmark::Counter(faults, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_FirstLoadKeyIntoWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
@@ -173,12 +197,14 @@ FreshFigures FirstLoad() {
     KeyFolder keys(qEnvironmentVariable(kKeyFolderVariable));
     if (!keys.ok) return {};
     PrintWindow window(keys);
+    const double faults = MinorFaults();
     QElapsedTimer timer;
     timer.start();
     window.load(kLongPicks);
     const double ms = double(timer.nsecsElapsed()) / 1e6;
+    const double loadFaults = MinorFaults() - faults;
     if (!window.loaded(kLongPicks)) return {};
-    return {{"ms", ms}};
+    return {{"ms", ms}, {"faults", loadFaults}};
 }
 
 // The memory a program holds after loading the 20-pick key once and after

@@ -2,6 +2,8 @@
 
 #include "common/textfile.h"
 
+#include <algorithm>
+
 namespace keyfile {
 
 QString MakePick(QStringView eventId, QStringView outcome) {
@@ -78,59 +80,81 @@ QString KeptText(QStringView line) {
 
 namespace {
 
-// Whether a line is already whole picks in the pick layout, the last with
-// its "*": then it is its own normalised row.
-bool InPickLayout(QStringView line) {
-    if (line.size() % kPickLength != 0) return false;
-    for (qsizetype at = 0; at < line.size(); at += kPickLength) {
-        const QStringView pick = line.sliced(at, kPickLength);
-        if (EventIdOf(pick) < 0 || !IsOutcomeCode(pick[5], pick[6], Outcomes::LettersOrDigits) ||
-            pick[7] != kPickEnd)
-            return false;
-    }
+template <typename Char>
+bool IsDigitUnit(Char c) {
+    return c >= Char('0') && c <= Char('9');
+}
+template <typename Char>
+bool IsOutcomeLetterUnit(Char c) {
+    return c == Char('H') || c == Char('D') || c == Char('V');
+}
+
+// Characters 1-7 of a pick: five digits and an outcome code (" H", " D",
+// " V" or two digits).
+template <typename Char>
+bool IsPickBody(const Char* p) {
+    return IsDigitUnit(p[0]) && IsDigitUnit(p[1]) && IsDigitUnit(p[2]) && IsDigitUnit(p[3]) && IsDigitUnit(p[4]) &&
+           ((p[5] == Char(' ') && IsOutcomeLetterUnit(p[6])) || (IsDigitUnit(p[5]) && IsDigitUnit(p[6])));
+}
+
+template <typename Char>
+bool InLayout(const Char* line, qsizetype size) {
+    if (size % kPickLength != 0) return false;
+    for (qsizetype at = 0; at < size; at += kPickLength)
+        if (!IsPickBody(line + at) || line[at + 7] != Char('*')) return false;
     return true;
 }
 
-}  // namespace
-
-std::optional<QString> NormaliseRow(QStringView line) {
+template <typename Char>
+qsizetype Normalise(const Char* line, qsizetype size, char16_t* const start) {
     constexpr int kGroup = kPickLength - 1;
     // The kept characters of each raw pick (see KeptText) are gathered seven
     // at a time into `group`; each whole group is checked and written out
     // with its "*". A raw pick ends at "*" or at the end of the line and must
     // leave no part of a group behind.
-    // Each pick written takes at least six characters of the line (five
-    // digits and a letter, or seven digits) and gives eight.
-    QString row((line.size() / 6 + 1) * kPickLength, Qt::Uninitialized);
-    char16_t* out = reinterpret_cast<char16_t*>(row.data());
+    char16_t* out = start;
     char16_t group[kGroup];
     int filled = 0;
     auto keep = [&](char16_t c) {
         group[filled++] = c;
         if (filled < kGroup) return true;
         filled = 0;
-        const QStringView pick(group, kGroup);
-        if (EventIdOf(pick) < 0 || !IsOutcomeCode(pick[5], pick[6], Outcomes::LettersOrDigits)) return false;
+        if (!IsPickBody(group)) return false;
         out = std::copy(group, group + kGroup, out);
         *out++ = kPickEnd.unicode();
         return true;
     };
-    for (const QChar c : line) {
-        if (c == kPickEnd) {
-            if (filled != 0) return std::nullopt;
-        } else if (IsDigit(c)) {
-            if (!keep(c.unicode())) return std::nullopt;
-        } else if (IsOutcomeLetter(c)) {
-            if (!keep(u' ') || !keep(c.unicode())) return std::nullopt;
+    for (const Char* c = line; c != line + size; ++c) {
+        if (*c == Char('*')) {
+            if (filled != 0) return -1;
+        } else if (IsDigitUnit(*c)) {
+            if (!keep(char16_t(*c))) return -1;
+        } else if (IsOutcomeLetterUnit(*c)) {
+            if (!keep(u' ') || !keep(char16_t(*c))) return -1;
         }
     }
-    if (filled != 0) return std::nullopt;
-    row.truncate(out - reinterpret_cast<const char16_t*>(row.constData()));
+    if (filled != 0) return -1;
+    return out - start;
+}
+
+}  // namespace
+
+bool InPickLayout(const char* line, qsizetype size) { return InLayout(line, size); }
+bool InPickLayout(const char16_t* line, qsizetype size) { return InLayout(line, size); }
+
+qsizetype NormaliseLine(const char* line, qsizetype size, char16_t* out) { return Normalise(line, size, out); }
+qsizetype NormaliseLine(const char16_t* line, qsizetype size, char16_t* out) { return Normalise(line, size, out); }
+
+std::optional<QString> NormaliseRow(QStringView line) {
+    QString row(NormalisedRoom(line.size()), Qt::Uninitialized);
+    const qsizetype size = NormaliseLine(line.utf16(), line.size(), reinterpret_cast<char16_t*>(row.data()));
+    if (size < 0) return std::nullopt;
+    row.truncate(size);
     return row;
 }
 
 std::optional<QString> NormaliseRow(const QString& line) {
-    if (InPickLayout(line)) return line;
+    if (InPickLayout(QStringView(line).utf16(), line.size())) return line;
     return NormaliseRow(QStringView(line));
 }
 

@@ -104,6 +104,24 @@ std::optional<QString> NormaliseRow(QStringView line);
 // its text.
 std::optional<QString> NormaliseRow(const QString& line);
 
+// The same over the characters of a line: code page 1250 bytes (where a
+// byte above 0x7F stands for a character above 0x7F, which is never kept)
+// or UTF-16 units.
+//
+// Whether the line is whole picks in the pick layout already, the last with
+// its "*": then it is its own normalised row.
+bool InPickLayout(const char* line, qsizetype size);
+bool InPickLayout(const char16_t* line, qsizetype size);
+// The most characters a line of `size` characters normalises to: each pick
+// takes at least six characters of the line (five digits and a letter, or
+// seven digits) and gives eight.
+constexpr qsizetype NormalisedRoom(qsizetype size) { return (size / 6 + 1) * kPickLength; }
+// Writes the normalised row of a line to `out`, which has room for
+// NormalisedRoom(size) characters, and gives its length; -1 when the line
+// is not a whole number of picks.
+qsizetype NormaliseLine(const char* line, qsizetype size, char16_t* out);
+qsizetype NormaliseLine(const char16_t* line, qsizetype size, char16_t* out);
+
 // --- Reading and writing ---------------------------------------------------------
 
 // The bytes of a key file of these rows: code page 1250, each row followed by

@@ -1,4 +1,5 @@
 #include "common/textfile.h"
+#include "common/hugepages.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -211,6 +212,7 @@ public:
     // how many, 0 at the end, -1 when reading fails.
     qsizetype read(char* into, qsizetype size)
     {
+        AskForHugePages(into, size_t(size));
         qsizetype done = 0;
         while (done < size) {
             const ssize_t got = ::read(fd_, into + done, size_t(size - done));

@@ -307,11 +307,14 @@ void Form1::Command3D3_Click() {
     KeyRead read;
     {
         vplat::Hourglass hourglass;
-        read = ReadKey(std::move(*items));
+        read = ReadKey(std::move(*items), [this] {
+            // The key loaded before goes, and its filtered key, which would
+            // otherwise be saved; the new rows take the memory they leave.
+            List1->Clear();
+            List2->Clear();
+        });
         if (read.stop == KeyRead::Stop::None) {
             List1->ReplaceItems(read.rows);
-            // A filtered key of the key loaded before would otherwise be saved.
-            List2->Clear();
             Label4[1]->setText(QString());
             BuildEventIndex();
             List3->hide();
@@ -320,8 +323,6 @@ void Form1::Command3D3_Click() {
             List2->SetHorizontalExtent(3 * List2->width());
         }
     }
-    // The file's bytes and the key loaded before are gone.
-    vplat::ReleaseFreedMemory();
     if (read.stop != KeyRead::Stop::None) showCritical(read.message);
 }
 

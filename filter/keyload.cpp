@@ -8,6 +8,7 @@
 #include "common/keyfile.h"
 #include "common/leadnum.h"
 #include "common/numfmt.h"
+#include "common/textblock.h"
 
 namespace zuzeze {
 
@@ -30,14 +31,18 @@ KeyRead::Stop Fault(const Char* item, qsizetype size, std::vector<int>& places) 
     const size_t first = places.size();
     for (qsizetype at = 0; at < size; at += keyfile::kPickLength) {
         const Char* p = item + at;
-        const int id = size - at < keyfile::kPickLength || p[7] != Char('*') ? -1 : FiveDigitId(p);
-        if (id < 0) {
+        if (size - at < keyfile::kPickLength) {
             places.resize(first);
             return KeyRead::Stop::BadFormat;
         }
-        if (p[5] != Char(' ') || !(p[6] == Char('H') || p[6] == Char('D') || p[6] == Char('V'))) {
+        // Both faults of a pick are found before either is acted on, so that
+        // the outcome letters, which follow no pattern, cost no guesses.
+        const int id = FiveDigitId(p);
+        const bool badFormat = (id < 0) | (p[7] != Char('*'));
+        const bool badOutcome = (p[5] != Char(' ')) | !((p[6] == Char('H')) | (p[6] == Char('D')) | (p[6] == Char('V')));
+        if (badFormat | badOutcome) {
             places.resize(first);
-            return KeyRead::Stop::BadOutcome;
+            return badFormat ? KeyRead::Stop::BadFormat : KeyRead::Stop::BadOutcome;
         }
         places.push_back(id * 128 + int(p[6]));
     }
@@ -81,7 +86,7 @@ bool Before(const A* a, qsizetype aSize, const B* b, qsizetype bSize) {
 
 }  // namespace
 
-KeyRead ReadKey(ItemReader items) {
+KeyRead ReadKey(ItemReader items, const std::function<void()>& beforeRows) {
     KeyRead read;
     // The items are checked and ordered first; their rows are made after, in
     // the order the loaded key holds them, so that they lie in memory in the
@@ -144,8 +149,23 @@ KeyRead ReadKey(ItemReader items) {
         });
     });
 
+    // The rows, one after the other in one block: each takes its characters
+    // and one more.
+    qsizetype characters = 0;
+    for (const Row& row : rows) characters += (row.made >= 0 ? made[row.made].size() : row.item.size) + 1;
+    if (beforeRows) beforeRows();
+    TextBlockWriter block(characters);
     read.rows.reserve(qsizetype(rows.size()));
-    for (const Row& row : rows) read.rows.append(row.made >= 0 ? std::move(made[row.made]) : items.textOf(row.item));
+    for (const Row& row : rows) {
+        if (row.made >= 0) {
+            read.rows.append(block.add(made[row.made]));
+            continue;
+        }
+        // The item's characters as they are: whole picks are ASCII, so a
+        // code page byte is its character.
+        read.rows.append(
+            items.visit(row.item, [&block](const auto* chars, qsizetype size) { return block.add(chars, size); }));
+    }
     return read;
 }
 
@@ -158,14 +178,23 @@ EventNumbering NumberEvents(const QStringList& rows) {
     EventNumbering n;
     if (!rows.isEmpty()) n.picksPerRow = keyfile::PickCount(rows.first());
     int next = 1;
+    // Whether an id has its number yet, a bit for each: a table small enough
+    // to stay at hand while the rows are gone through, where the table of
+    // numbers is looked at only for the ids met the first time.
+    std::vector<std::uint64_t> numbered(n.eventIndex.size() / 64 + 1);
     for (const QString& row : rows) {
         const int picks = keyfile::PickCount(row);
-        for (int k = 0; k < picks; ++k) {
+        const char16_t* pick = QStringView(row).utf16();
+        for (int k = 0; k < picks; ++k, pick += keyfile::kPickLength) {
             // Every pick a row counts has at least its five id characters.
-            const int id = PickEventId(QStringView(row).sliced(qsizetype(k) * keyfile::kPickLength, keyfile::kEventIdLength));
+            int id = FiveDigitId(pick);
+            if (id < 0) id = PickEventIdByValue(QStringView(pick, keyfile::kEventIdLength));
             if (id < 0) continue;
-            int& number = n.eventIndex[size_t(id)];
-            if (number == 0) number = next++;
+            std::uint64_t& word = numbered[size_t(id) / 64];
+            const std::uint64_t bit = std::uint64_t(1) << (id % 64);
+            if (word & bit) continue;
+            word |= bit;
+            n.eventIndex[size_t(id)] = next++;
         }
     }
     n.eventCount = next - 1;

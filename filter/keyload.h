@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <functional>
 #include <vector>
 
 #include "common/textfile.h"
@@ -25,6 +26,11 @@ inline QString NoKeyLoadedMessage() { return QStringLiteral("Nincs kulcs betölt
 // come in ascending order, as the loaded key holds them (text order with
 // letter case aside). The first item at fault stops the reading: nothing of
 // the file is taken then.
+//
+// The rows share a few large blocks of memory (see TextBlockWriter).
+// `beforeRows`, when given, is called once every item has passed, right
+// before the rows are made: the window lets go of the key they replace
+// there, so that the new rows take the memory the old ones leave.
 struct KeyRead {
     enum class Stop { None, BadFormat, BadOutcome };
     QStringList rows;
@@ -33,12 +39,13 @@ struct KeyRead {
     QString itemText;  // its text
     QString message;   // what to show
 };
-KeyRead ReadKey(ItemReader items);
+KeyRead ReadKey(ItemReader items, const std::function<void()>& beforeRows = {});
 
 // The number of five digits (characters or code page bytes) at `c`; -1
-// when they are not all digits.
+// when they are not all digits. Made in place: a load reads one for every
+// pick.
 template <typename Char>
-int FiveDigitId(const Char* c) {
+Q_ALWAYS_INLINE int FiveDigitId(const Char* c) {
     const auto digit = [](Char x) { return unsigned(x) - unsigned('0'); };
     const unsigned d[5] = {digit(c[0]), digit(c[1]), digit(c[2]), digit(c[3]), digit(c[4])};
     if (d[0] > 9 || d[1] > 9 || d[2] > 9 || d[3] > 9 || d[4] > 9) return -1;

@@ -19,7 +19,13 @@ int ListModel::columnCount(const QModelIndex& parent) const {
 
 QVariant ListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.column() >= columns() || index.row() >= columnRows(index.column())) return {};
-    if (role == Qt::DisplayRole) return text(index.row(), index.column());
+    if (role == Qt::DisplayRole) {
+        // A copy of its own: the view and its style keep the texts they were
+        // given last, and a row that shares a block of rows (a key's rows,
+        // see TextBlockWriter) would keep the whole block.
+        const QString& t = text(index.row(), index.column());
+        return QString(t.constData(), t.size());
+    }
     return {};
 }
 

@@ -40,8 +40,6 @@ void KeepFreedMemory() {
     mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
 }
 
-void ReleaseFreedMemory() { malloc_trim(0); }
-
 void PrepareHeadlessRun(const QString& name) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {

@@ -21,12 +21,9 @@ void PrepareHeadlessRun(const QString& name);
 // Called first thing in every program: memory the program frees is kept for
 // its next use instead of being handed back to the system at once (and
 // taken again, page by page, a moment later). Printing makes and drops the
-// same large buffers for every page.
+// same large buffers for every page; a key load takes the memory that the
+// load before it left.
 void KeepFreedMemory();
-// At the end of an operation that needed much memory for a while (a key
-// load): the memory freed since goes back to the system, so that the
-// program holds about what its data needs between operations.
-void ReleaseFreedMemory();
 
 // --- Program folder -------------------------------------------------------
 // The folder of the running executable, without a trailing "/".

@@ -376,12 +376,20 @@ void Form1::Command3D4_Click() {
     KeyRead read;
     {
         vplat::Hourglass hourglass;
-        const std::optional<QStringList> lines = ReadLines(CMDialog1.fileName, filesize::kKey);
-        if (!lines) return;
-        read = ReadKey(*lines);
+        const std::optional<ItemReader> text = ItemReader::open(CMDialog1.fileName, filesize::kKey);
+        if (!text) return;
+        read = ReadKey(*text, [this] {
+            // The key loaded before goes; the new rows take the memory it
+            // leaves.
+            List1->Clear();
+            List2->Clear();
+        });
+        if (read.stop != KeyRead::Stop::BadFormat) {
+            List1->ReplaceItems(read.rows);
+            List1->SetListIndex(-1);
+        }
     }
     if (read.stop == KeyRead::Stop::BadFormat) {
-        vplat::ReleaseFreedMemory();  // the file's lines
         showCritical(read.message);
         return;
     }
@@ -389,16 +397,11 @@ void Form1::Command3D4_Click() {
     if (read.stop != KeyRead::Stop::None) showCritical(read.message);
 
     vplat::Hourglass hourglass;
-    List1->ReplaceItems(read.rows);
-    List1->SetListIndex(-1);
-    List2->Clear();
     EventsPerRow = read.eventsPerRow;
     Label18->hide();
     Label4->setText(SignText(double(List1->ListCount())));
     Label10->setText(Digits(EventsPerRow));
     BuildCombinationPanel(EventsPerRow);
-    // The file's lines and the key loaded before are gone.
-    vplat::ReleaseFreedMemory();
 }
 
 void Form1::BuildCombinationPanel(int n) {

@@ -5,6 +5,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+#include "common/textfile.h"
+
 namespace varprinto {
 
 struct KeyRead {
@@ -23,7 +27,8 @@ struct KeyRead {
     QString message;
 };
 
-// Reads the lines of a key file:
+// Reads the lines of a key file's text (a line ends at CR LF, a lone CR or
+// a lone LF; see ItemReader::fromBytes for how a file's bytes are kept):
 // - leading lines of blanks only (spaces; a tab is no blank) are skipped;
 //   the first other line, trimmed, is the first row; it must normalise to at
 //   least one whole pick, else "Hibás kulcsformátun !";
@@ -31,7 +36,12 @@ struct KeyRead {
 //   any other must normalise to whole picks (else a message naming the line)
 //   and have the first row's pick count (else the pick-count message);
 //   reading stops at the first such line and the rows before it are kept.
-KeyRead ReadKey(const QStringList& lines);
+//
+// The rows share a few large blocks of memory (see TextBlockWriter).
+// `beforeRows`, when given, is called once the first row has passed, right
+// before the rows are made: the window lets go of the key they replace
+// there, so that the new rows take the memory the old ones leave.
+KeyRead ReadKey(const ItemReader& text, const std::function<void()>& beforeRows = {});
 
 QString BadFormatMessage();
 QString PickCountMessage();

@@ -19,8 +19,6 @@ using zuzeze::ReadKey;
 
 namespace {
 
-KeyRead Read(const QString& text) { return ReadKey(ItemReader(text)); }
-
 QString Pick(int id, char outcome) {
     return QStringLiteral("%1 %2*").arg(id, 5, 10, QLatin1Char('0')).arg(QLatin1Char(outcome));
 }
@@ -36,6 +34,16 @@ std::string Shown(const QString& text) {
     QString s = text;
     s.replace(QStringLiteral("\r"), QStringLiteral("\\r")).replace(QStringLiteral("\n"), QStringLiteral("\\n"));
     return s.toStdString();
+}
+
+// A key file's text read as the load reads it. Whatever the text, the read
+// lets the window drop the key before exactly when the rows come: once
+// every item has passed.
+KeyRead Read(const QString& text) {
+    int released = 0;
+    KeyRead read = ReadKey(ItemReader(text), [&released] { ++released; });
+    EXPECT_EQ(released, read.stop == KeyRead::Stop::None ? 1 : 0) << Shown(text);
+    return read;
 }
 
 // --- Reading ------------------------------------------------------------------
@@ -222,6 +230,41 @@ TEST(KeyLoad, ReadsAKeyFileInCodePage1250) {
     read = ReadKey(std::move(*items));
     EXPECT_EQ(read.stop, KeyRead::Stop::BadOutcome);
     EXPECT_EQ(read.message, OutcomeMessage(2, QStringLiteral(u"12345 Ő*")));
+}
+
+// A file's bytes as the reader keeps them: code page 1250 as its bytes, a
+// file with a byte-order mark decoded. Either way the rows are those of the
+// file's text, those whose picks stood out of order among them, and a fault
+// names the item as the text has it.
+TEST(KeyLoad, FileBytesLoadAsTheirText) {
+    const QString good = QStringLiteral("23456 D*12345 H*\r\n34567 V*\r\n12345 H*23456 D*,10000 V*\r\n");
+    const QStringList rows = {"10000 V*", "12345 H*23456 D*", "12345 H*23456 D*", "34567 V*"};
+    const QString bad = good + QStringLiteral(u"12345 Ő*\r\n");
+    const auto utf16 = [](const QString& text) {
+        QByteArray bytes("\xFF\xFE");  // little endian
+        for (const QChar c : text) {
+            bytes += char(c.unicode() & 0xFF);
+            bytes += char(c.unicode() >> 8);
+        }
+        return bytes;
+    };
+    struct Case {
+        const char* what;
+        QByteArray (*encode)(const QString&);
+    } cases[] = {
+        {"code page 1250", [](const QString& t) { return ToCp1250(t); }},
+        {"UTF-8 after its mark", [](const QString& t) { return "\xEF\xBB\xBF" + t.toUtf8(); }},
+        {"UTF-16 after its mark", +utf16},
+    };
+    for (const Case& c : cases) {
+        KeyRead read = ReadKey(ItemReader::fromBytes(c.encode(good)));
+        EXPECT_EQ(read.stop, KeyRead::Stop::None) << c.what;
+        EXPECT_EQ(read.rows, rows) << c.what;
+        read = ReadKey(ItemReader::fromBytes(c.encode(bad)));
+        EXPECT_EQ(read.stop, KeyRead::Stop::BadOutcome) << c.what;
+        EXPECT_EQ(read.message, OutcomeMessage(5, QStringLiteral(u"12345 Ő*"))) << c.what;
+        EXPECT_TRUE(read.rows.isEmpty()) << c.what;
+    }
 }
 
 // --- Event numbering ------------------------------------------------------------

@@ -1,6 +1,8 @@
 // Fuzz target: the key load of the filtering program (filter/keyload.h): the
 // key file read item by item with every pick checked, the picks of each row
-// and the rows sorted, and the events of the loaded rows numbered.
+// and the rows sorted, and the events of the loaded rows numbered. The
+// file's bytes kept as the reader keeps them (code page 1250 as bytes) load
+// as their decoded text does.
 //
 // Input: the bytes of a key file (code page 1250).
 #include <QStringView>
@@ -114,7 +116,19 @@ void CheckNumbering(const QStringList& rows) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Input input(data, size);
-    const QString text = FromCp1250(input.rest());
+    const QByteArrayView bytes = input.rest();
+    const QString text = FromCp1250(bytes);
+
+    // Read from the bytes as a file's bytes are read, and from their text.
+    {
+        const KeyRead fromBytes = zuzeze::ReadKey(ItemReader::fromBytes(bytes.toByteArray()));
+        const KeyRead fromText = zuzeze::ReadKey(ItemReader(DecodeText(bytes)));
+        FUZZ_CHECK(fromBytes.stop == fromText.stop && fromBytes.item == fromText.item &&
+                       fromBytes.itemText == fromText.itemText && fromBytes.message == fromText.message &&
+                       fromBytes.rows == fromText.rows,
+                   QStringLiteral("the bytes gave ") + Shown(fromBytes.rows) + QLatin1Char(' ') + fromBytes.message +
+                       QStringLiteral("; their text ") + Shown(fromText.rows) + QLatin1Char(' ') + fromText.message);
+    }
 
     // The items as the load meets them.
     QStringList items;

@@ -1,6 +1,8 @@
 // Fuzz target: the key load of the printing program (print/keyload.h): the
 // lines of a key file brought into the pick layout, every row of one pick
-// count, reading stopped at the first line that does not fit.
+// count, reading stopped at the first line that does not fit. The file's
+// bytes kept as the reader keeps them (code page 1250 as bytes) load as
+// their decoded text does.
 //
 // Input: the bytes of a key file (code page 1250).
 #include <QStringView>
@@ -32,9 +34,19 @@ QString Described(const QStringList& lines, const KeyRead& read) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Input input(data, size);
-    const QStringList lines = SplitLines(FromCp1250(input.rest()));
-    const KeyRead read = varprinto::ReadKey(lines);
+    const QByteArrayView bytes = input.rest();
+    const QString text = FromCp1250(bytes);
+    const QStringList lines = SplitLines(text);
+    const KeyRead read = varprinto::ReadKey(ItemReader(text));
     const auto what = [&] { return Described(lines, read); };
+
+    // Read from the bytes as a file's bytes are read, and from their text.
+    const KeyRead fromBytes = varprinto::ReadKey(ItemReader::fromBytes(bytes.toByteArray()));
+    const KeyRead fromText = varprinto::ReadKey(ItemReader(DecodeText(bytes)));
+    FUZZ_CHECK(fromBytes.stop == fromText.stop && fromBytes.line == fromText.line && fromBytes.rows == fromText.rows &&
+                   fromBytes.eventsPerRow == fromText.eventsPerRow && fromBytes.message == fromText.message,
+               QStringLiteral("the bytes gave stop %1 at line %2, rows ").arg(int(fromBytes.stop)).arg(fromBytes.line) +
+                   Shown(fromBytes.rows) + QStringLiteral("; their text: ") + Described(TextLines(bytes), fromText));
     const qsizetype n = lines.size();
 
     // The rows: whole picks, each row of the first row's pick count.
@@ -94,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // The loaded rows saved as a key file load again as the same rows.
     if (!read.rows.isEmpty()) {
-        const KeyRead back = varprinto::ReadKey(SplitLines(FromCp1250(keyfile::KeyFileBytes(read.rows))));
+        const KeyRead back = varprinto::ReadKey(ItemReader::fromBytes(keyfile::KeyFileBytes(read.rows)));
         FUZZ_CHECK(back.stop == KeyRead::Stop::None && back.rows == read.rows && back.eventsPerRow == read.eventsPerRow,
                    Shown(read.rows) + QStringLiteral(" reads back as ") + Shown(back.rows));
     }

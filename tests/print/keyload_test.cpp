@@ -14,13 +14,20 @@ using Stop = KeyRead::Stop;
 
 namespace {
 
-// The lines of a key file as the load gets them.
-KeyRead Read(const QString& text) { return ReadKey(SplitLines(text)); }
-
 std::string Shown(const QString& text) {
     QString s = text;
     s.replace(u'\r', QStringLiteral("\\r")).replace(u'\n', QStringLiteral("\\n")).replace(u'\t', QStringLiteral("\\t"));
     return s.toStdString();
+}
+
+// A key file's text as the load gets it. Whatever the text, the read lets
+// the window drop the key before exactly when rows come: once the first row
+// has passed.
+KeyRead Read(const QString& text) {
+    int released = 0;
+    KeyRead read = ReadKey(ItemReader(text), [&released] { ++released; });
+    EXPECT_EQ(released, read.stop == KeyRead::Stop::BadFormat ? 0 : 1) << Shown(text);
+    return read;
 }
 
 const QString kBadFormat = QStringLiteral("Hibás kulcsformátun !");
@@ -64,7 +71,7 @@ TEST(PrintKeyLoad, EveryLineBecomesARowInThePickLayout) {
 TEST(PrintKeyLoad, TwentyPickRows) {
     QString row;
     for (int k = 0; k < 20; ++k) row += QStringLiteral("%1 %2*").arg(10001 + k).arg(QChar(u"HDV"[k % 3]));
-    const KeyRead read = ReadKey({row, row, row});
+    const KeyRead read = Read(QStringList({row, row, row}).join(QStringLiteral("\r\n")));
     EXPECT_EQ(read.stop, Stop::None);
     EXPECT_EQ(read.eventsPerRow, 20);
     EXPECT_EQ(read.rows, QStringList({row, row, row}));
@@ -136,7 +143,7 @@ TEST(PrintKeyLoad, FifthLineOfThreePicksStopsAfterFourRowsOfTwo) {
     QStringList lines;
     for (int i = 0; i < 4; ++i) lines << QStringLiteral("%1 H*%2 D*").arg(10000 + i).arg(20000 + i);
     lines << QStringLiteral("30000 H*30001 D*30002 V*") << QStringLiteral("40000 H*40001 V*");
-    const KeyRead read = ReadKey(lines);
+    const KeyRead read = Read(lines.join(QStringLiteral("\r\n")));
     EXPECT_EQ(read.stop, Stop::PickCount);
     EXPECT_EQ(read.line, 5);
     EXPECT_EQ(read.eventsPerRow, 2);
@@ -151,6 +158,60 @@ TEST(PrintKeyLoad, BadRowMessageNamesTheLine) {
 
 // --- From the file --------------------------------------------------------------------
 
+// A file's bytes as the reader keeps them: code page 1250 as its bytes, a
+// file with a byte-order mark decoded. Either way the load gives the rows and
+// stops of the file's text.
+TEST(PrintKeyLoad, FileBytesLoadAsTheirText) {
+    const QString text = QStringLiteral(u"\r\nKulcs: 12345-H, 23456-D\r\nőrült tippek\n34567 V*4567810*\r"
+                                        u"\r\n12345 1*54321 2*\r\n12345 H*23456 D*\r\n");
+    const QStringList rows = {"12345 H*23456 D*", "34567 V*4567810*"};
+    QByteArray utf16;  // little endian
+    for (const QChar c : QStringLiteral(u"\uFEFF") + text) {
+        utf16 += char(c.unicode() & 0xFF);
+        utf16 += char(c.unicode() >> 8);
+    }
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        {"code page 1250", ToCp1250(text)},
+        {"UTF-8 after its mark", "\xEF\xBB\xBF" + text.toUtf8()},
+        {"UTF-16 after its mark", utf16},
+    };
+    for (const Case& c : cases) {
+        const KeyRead read = ReadKey(ItemReader::fromBytes(c.bytes));
+        EXPECT_EQ(read.stop, Stop::BadRow) << c.what;
+        EXPECT_EQ(read.line, 6) << c.what;
+        EXPECT_EQ(read.message, BadRow(6)) << c.what;
+        EXPECT_EQ(read.rows, rows) << c.what;
+        EXPECT_EQ(read.eventsPerRow, 2) << c.what;
+    }
+}
+
+// Rows take a few blocks of memory between them; lines whose rows are longer
+// than the lines themselves fill a block before the file ends, and the rows
+// after go on in a new one.
+TEST(PrintKeyLoad, RowsLongerThanTheirLinesLoadWhole) {
+    QByteArray bytes;
+    QStringList rows;
+    for (int i = 0; i < 3000; ++i) {
+        const int a = 10000 + i, b = 20000 + i;
+        if (i % 3 == 0) {
+            bytes += QByteArray::number(a) + "H" + QByteArray::number(b) + "V\n";  // 13 bytes, 16 characters
+            rows << QStringLiteral("%1 H*%2 V*").arg(a).arg(b);
+        } else {
+            bytes += QByteArray::number(a) + " D*" + QByteArray::number(b) + "12*\r\n";  // in the layout
+            rows << QStringLiteral("%1 D*%2").arg(a).arg(b) + QStringLiteral("12*");
+        }
+    }
+    for (const bool decoded : {false, true}) {
+        const KeyRead read = decoded ? ReadKey(ItemReader(FromCp1250(bytes))) : ReadKey(ItemReader::fromBytes(bytes));
+        EXPECT_EQ(read.stop, Stop::None) << read.message.toStdString();
+        EXPECT_EQ(read.rows, rows) << "decoded " << decoded;
+        for (const QString& row : read.rows) EXPECT_EQ(row.utf16()[row.size()], 0) << row.toStdString();
+    }
+}
+
 // A key file in code page 1250 as another program writes it: blank lines and
 // a heading first, accented text between the rows, picks with dashes and
 // blanks, Linux line ends.
@@ -163,9 +224,9 @@ TEST(PrintKeyLoad, ForeignKeyFileReadFromDisk) {
         f.write(ToCp1250(QStringLiteral("\n  \nKulcs: 12345-H, 23456-D\nőrült tippek\n34567-V 45678-10\n"
                                        "1234510 5432102\nvége\n")));
     }
-    const std::optional<QStringList> lines = ReadLines(path, filesize::kKey);
-    ASSERT_TRUE(lines);
-    const KeyRead read = ReadKey(*lines);
+    const std::optional<ItemReader> text = ItemReader::open(path, filesize::kKey);
+    ASSERT_TRUE(text);
+    const KeyRead read = ReadKey(*text);
     EXPECT_EQ(read.stop, Stop::None) << read.message.toStdString();
     EXPECT_EQ(read.rows, QStringList({"12345 H*23456 D*", "34567 V*4567810*", "1234510*5432102*"}));
     EXPECT_EQ(read.eventsPerRow, 2);

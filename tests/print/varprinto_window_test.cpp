@@ -309,9 +309,16 @@ TEST_F(VarprintoWindow, ARowThatDoesNotFitStopsTheLoadAndTheRowsBeforeItLoad) {
     for (const Case& c : cases) {
         const std::string what = c.lines.join(u'|').toStdString();
         vplat::MsgBoxScript::clear();
-        vplat::MsgBoxScript::setOnShow([](const vplat::ShownMessage&) { EXPECT_FALSE(vplat::HourglassShown()); });
+        // The rows before the row that does not fit are in the list when
+        // its message shows.
+        QStringList rowsAtMessage;
+        vplat::MsgBoxScript::setOnShow([&](const vplat::ShownMessage&) {
+            EXPECT_FALSE(vplat::HourglassShown());
+            rowsAtMessage = form.List1->Items();
+        });
         loadLines(c.lines);
         ASSERT_EQ(shown().size(), 1u) << what;
+        EXPECT_EQ(rowsAtMessage, c.rows) << what;
         EXPECT_EQ(shown()[0].text, c.message);
         EXPECT_EQ(shown()[0].icon, vplat::MsgIcon::Critical);
         EXPECT_EQ(shown()[0].title, kTitle);
