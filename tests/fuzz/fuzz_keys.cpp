@@ -14,8 +14,8 @@
 // mark's group text becomes the ban-group code of its event id, the last mark
 // of an event winning, as Convert leaves them.
 //
-// Checks: a build takes at most a second (one still running then aborts the
-// program); it returns at most 32,736 rows, each a combination of marks in
+// Checks: a build takes at most a second of CPU time (one still running then
+// aborts the program); it returns at most 32,736 rows, each a combination of marks in
 // rising order, the rows in the order of generation; no row breaks the ban
 // rule (types 1 to 3: no two picks with one code; types 4 to 12: no
 // neighbouring picks with one group number, and only the first 100 marks);
@@ -25,7 +25,9 @@
 //
 // The second is measured in the build at hand: in the sanitizer build, with
 // its checks and coverage counters, a build runs several times slower than
-// in a release build.
+// in a release build. It is the CPU time of the building thread, so that
+// other work on the machine (the test command runs many tests at once)
+// does not count.
 #include <QHash>
 #include <QSet>
 
@@ -35,10 +37,13 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <mutex>
 #include <span>
 #include <thread>
 #include <vector>
+
+#include <pthread.h>
 
 #include "main/keys/keyengine.h"
 #include "tests/fuzz/fuzz_support.h"
@@ -120,17 +125,35 @@ int MarkOf(QStringView pick, const std::vector<int>& markOfPick) {
     return markOfPick[std::size_t(PickIndex(id, pick[6]))];
 }
 
+// The CPU time a thread has used, in nanoseconds, by its CPU-time clock.
+long long CpuNs(clockid_t clock) {
+    timespec ts{};
+    clock_gettime(clock, &ts);
+    return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+}
+
+// The CPU-time clock of the calling thread.
+clockid_t ThisThreadsClock() {
+    clockid_t clock = CLOCK_THREAD_CPUTIME_ID;
+    if (pthread_getcpuclockid(pthread_self(), &clock) != 0) clock = CLOCK_THREAD_CPUTIME_ID;
+    return clock;
+}
+
 // Aborts the program when a build runs past its second, without waiting for
 // the build to end (a slow build may take minutes): a watch thread looks at
-// the deadline of the build under way every few milliseconds.
+// the building thread's CPU time against the deadline of the build under
+// way every few milliseconds.
 class BuildWatch {
 public:
     static void Start(const QString& what) {
         static std::once_flag once;
-        std::call_once(once, [] { std::thread(Watch).detach(); });
+        std::call_once(once, [] {
+            clock_ = ThisThreadsClock();
+            std::thread(Watch).detach();
+        });
         const QByteArray text = what.toUtf8();
         std::snprintf(what_, sizeof what_, "%s", text.constData());
-        deadline_.store(Now() + static_cast<long long>(kSecondsPerBuild * 1e9), std::memory_order_release);
+        deadline_.store(CpuNs(clock_) + static_cast<long long>(kSecondsPerBuild * 1e9), std::memory_order_release);
     }
     // Waits for ever when the watch is already aborting the program.
     static void Stop() {
@@ -139,22 +162,19 @@ public:
     }
 
 private:
-    static long long Now() {
-        return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-            .count();
-    }
     [[noreturn]] static void Watch() {
         while (true) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             const std::lock_guard<std::mutex> lock(mutex_);
             const long long deadline = deadline_.load(std::memory_order_acquire);
-            if (deadline != 0 && Now() > deadline) {
+            if (deadline != 0 && CpuNs(clock_) > deadline) {
                 std::fprintf(stderr, "fuzz_keys: a build is still running after %.1f s: %s\n", kSecondsPerBuild, what_);
                 std::fflush(stderr);
                 std::abort();
             }
         }
     }
+    static inline clockid_t clock_ = CLOCK_THREAD_CPUTIME_ID;  // of the building thread
     static inline std::mutex mutex_;
     static inline std::atomic<long long> deadline_{0};
     static inline char what_[160] = {};
@@ -177,9 +197,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const QString what = QStringLiteral("type %1, %2 marks: ").arg(m.type).arg(m.marks.size());
     BuildWatch::Start(what);
-    const auto start = std::chrono::steady_clock::now();
+    const long long start = CpuNs(CLOCK_THREAD_CPUTIME_ID);
     const keys::KeyRows key = keys::EnumerateKey(m.marks, m.type, codes);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = double(CpuNs(CLOCK_THREAD_CPUTIME_ID) - start) / 1e9;
     BuildWatch::Stop();
     FUZZ_CHECK(seconds <= kSecondsPerBuild,
                what + QStringLiteral("the build took %1 s for %2 rows").arg(seconds).arg(key.rows.size()));

@@ -15,9 +15,12 @@ namespace vtest {
 
 namespace {
 
-double ProcessCpuMs() {
+// The CPU time of the calling thread, the window thread: the event loop
+// whose work is watched. The process's other threads (the display
+// connection's reader, the sanitizers' own) do not count.
+double ThreadCpuMs() {
     timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return double(ts.tv_sec) * 1000.0 + double(ts.tv_nsec) / 1e6;
 }
 
@@ -61,12 +64,12 @@ IdleReport WatchIdle(int watchMs) {
 
     IdleReport r;
     EventCounter counter;
-    const double cpu0 = ProcessCpuMs();
+    const double cpu0 = ThreadCpuMs();
     QElapsedTimer watch;
     watch.start();
     QTest::qWait(watchMs);
     r.watchedMs = int(watch.elapsed());
-    r.cpuMs = ProcessCpuMs() - cpu0;
+    r.cpuMs = ThreadCpuMs() - cpu0;
     r.events = counter.total;
 
     std::vector<std::pair<int, int>> counts(counter.byType.keyValueBegin(), counter.byType.keyValueEnd());

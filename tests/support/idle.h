@@ -12,7 +12,7 @@ namespace vtest {
 
 struct IdleReport {
     int events = 0;        // events delivered while watching
-    double cpuMs = 0;      // CPU time the process used while watching
+    double cpuMs = 0;      // CPU time the window thread used while watching
     int watchedMs = 0;     // how long it was watched
     QString busiest;       // the most frequent event types, for the failure text
 };
