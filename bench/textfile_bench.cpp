@@ -1,7 +1,8 @@
 // How fast the shared reader reads a big key file: 32,767 lines of 3 picks
 // (the printing program's key) and of 20 picks (the largest key the
 // filtering program takes), read whole into lines, and read item by item
-// as the filtering program reads its keys.
+// as the filtering program reads its keys; and how long saving such a key
+// takes, its flush to the disk included.
 #include <benchmark/benchmark.h>
 
 #include "bench/benchkeys.h"
@@ -86,6 +87,19 @@ void BM_ReadItems(benchmark::State& state) {
     if (items != kKeyRows) state.SkipWithError("the key was not read whole");
 }
 BENCHMARK(BM_ReadItems)->Arg(3)->Arg(20)->Unit(benchmark::kMillisecond);
+
+void BM_WriteKeyFile(benchmark::State& state) {
+    const QStringList key = KeyOfPicks(kKeyRows, int(state.range(0)));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("vkulcs.txt"));
+    for (auto _ : state) {
+        if (!keyfile::WriteKeyFile(path, key)) {
+            state.SkipWithError("the key could not be saved");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_WriteKeyFile)->Arg(3)->Arg(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
