@@ -734,19 +734,26 @@ TEST_F(Tools, HelpShowsTheBeginningOfAHelpFileOfAnySize) {
         }
         return text;
     };
-    // The first characters of a line that the box has room for.
+    // The first characters of a line of one character that the box has
+    // room for.
     const auto fill = [&room](QChar c) {
-        QString line;
-        while (room.rowsOf(line + c) <= room.rows()) line += c;
-        return line + QStringLiteral("\r\n");
+        qsizetype fits = 1, over = 2;
+        while (room.rowsOf(QString(over, c)) <= room.rows()) fits = over, over *= 2;
+        while (over - fits > 1) {
+            const qsizetype mid = fits + (over - fits) / 2;
+            (room.rowsOf(QString(mid, c)) <= room.rows() ? fits : over) = mid;
+        }
+        return QString(fits, c) + QStringLiteral("\r\n");
     };
 
+    // Numbered lines, then the same line again to 10 MB.
     QByteArray manyLines;
     QStringList numbered;
-    for (int i = 0; manyLines.size() < 10'000'000; ++i) {
+    for (int i = 0; i < 1000; ++i) {
         numbered << QStringLiteral(" %1. sor: a s\u00fag\u00f3 sz\u00f6vege").arg(i);
         manyLines += " " + QByteArray::number(i) + ". sor: a s\xFAg\xF3 sz\xF6vege\r\n";
     }
+    manyLines += QByteArray("Tov\xE1" "bbi sor\r\n").repeated(10'000'000 / 13);
 
     struct Case {
         const char* what;
