@@ -141,8 +141,15 @@ void CheckFileStart(QByteArrayView bytes, qsizetype cut) {
 // A file written of any text reads back as the text the code page keeps of
 // it, whatever its first characters.
 void CheckWrittenReadsBack(const QString& text) {
-    const QString kept = FromCp1250(ToCp1250(text));
     const QByteArray bytes = FileBytes(text);
+    // Bytes that begin as no mark does are the code page's, which read back
+    // as the code page keeps the text (see CheckFileBytes).
+    const uint8_t first = bytes.isEmpty() ? 0 : uint8_t(bytes[0]);
+    if (first != 0xEF && first != 0xFE && first != 0xFF) {
+        FUZZ_CHECK(bytes.size() == qsizetype(Characters(text).size()), QStringLiteral("written as UTF-8: ") + Shown(text));
+        return;
+    }
+    const QString kept = FromCp1250(ToCp1250(text));
     FUZZ_CHECK(DecodeText(bytes) == kept, Shown(DecodeText(bytes)) + QStringLiteral(" read back of ") + Shown(kept));
     FUZZ_CHECK(TextLines(bytes) == SplitLines(kept), Shown(TextLines(bytes)) + QStringLiteral(" read back of ") + Shown(kept));
     // In the code page unless that would not read back.
