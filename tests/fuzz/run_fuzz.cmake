@@ -15,6 +15,17 @@ file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 file(COPY "${CORPUS}/" DESTINATION "${WORK}/corpus")
 
+# The sanitizer holds back 64 MB of freed memory before handing it out again
+# (a use of freed memory within that is still caught) instead of its usual
+# 256 MB: a run frees memory by the gigabyte, and the larger hold-back makes
+# the process fault fresh pages in all the time, which takes about a third
+# of a run's time. (A later setting of the same option wins.)
+if(DEFINED ENV{ASAN_OPTIONS} AND NOT "$ENV{ASAN_OPTIONS}" STREQUAL "")
+  set(ENV{ASAN_OPTIONS} "$ENV{ASAN_OPTIONS}:quarantine_size_mb=64")
+else()
+  set(ENV{ASAN_OPTIONS} "quarantine_size_mb=64")
+endif()
+
 string(TIMESTAMP started "%s")
 execute_process(COMMAND "${FUZZER}" ${args} "${WORK}/corpus"
                 WORKING_DIRECTORY "${WORK}"
