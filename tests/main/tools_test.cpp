@@ -568,6 +568,29 @@ TEST_F(Tools, VisszaToltReadsEveryLineAndSelectsTheNextGroup) {
     EXPECT_TRUE(shown().empty());
 }
 
+// A list saved with "Mentés" comes back with "Vissza tölt" as it was, also
+// when its first characters give the bytes of a byte-order mark in the code
+// page.
+TEST_F(Tools, VisszaToltBringsBackASavedListWhateverItsFirstCharacters) {
+    const QStringList lists[] = {
+        {QStringLiteral(u"ţ˙12345 H Győr – Pécs  1,85*01"), QStringLiteral(u"23456 V Béta  2,40*02")},
+        {QStringLiteral(u"˙ţ12345 H Győr – Pécs  1,85*01"), QStringLiteral(u"23456 V Béta  2,40*02")},
+        {QStringLiteral(u"ď»ż12345 H Győr – Pécs  1,85*01"), QStringLiteral(u"23456 V Béta  2,40*02")},
+        // Bytes after the mark's that are well-formed UTF-8 too.
+        {QStringLiteral(u"ď»ż12345 H Gyor - Pecs  1,85*01"), QStringLiteral(u"23456 V Beta  2,40*02")},
+    };
+    for (const QStringList& rows : lists) {
+        SCOPED_TRACE(rows[0].toStdString());
+        setOffer(rows);
+        form.Command4->click();
+        setOffer({QStringLiteral("99999 H x  1,00*09")});
+        form.Command20->click();
+        EXPECT_EQ(offer(), rows);
+        EXPECT_EQ(form.Label1->text(), "2");
+        EXPECT_TRUE(shown().empty());
+    }
+}
+
 TEST_F(Tools, VisszaToltWithoutTheFileChangesNothing) {
     convert({row(10000, "H", "1,50", 1), row(10001, "H", "1,60", 2), row(10002, "H", "1,70", 3),
              row(10003, "H", "1,80", 4)});
