@@ -29,8 +29,20 @@ QStringView PickAt(QStringView row, int k) {
 
 namespace {
 
-bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
-bool IsOutcomeLetter(QChar c) { return c == u'H' || c == u'D' || c == u'V'; }
+// A digit and an outcome letter ("H", "D", "V", upper case only) among
+// characters, code page 1250 bytes (a byte above 0x7F is neither) or UTF-16
+// units.
+template <typename Char>
+bool IsDigitUnit(Char c) {
+    return c >= Char('0') && c <= Char('9');
+}
+template <typename Char>
+bool IsOutcomeLetterUnit(Char c) {
+    return c == Char('H') || c == Char('D') || c == Char('V');
+}
+
+bool IsDigit(QChar c) { return IsDigitUnit(c.unicode()); }
+bool IsOutcomeLetter(QChar c) { return IsOutcomeLetterUnit(c.unicode()); }
 
 bool IsOutcomeCode(QChar first, QChar second, Outcomes outcomes) {
     if (first == u' ' && IsOutcomeLetter(second)) return true;
@@ -79,15 +91,6 @@ QString KeptText(QStringView line) {
 }
 
 namespace {
-
-template <typename Char>
-bool IsDigitUnit(Char c) {
-    return c >= Char('0') && c <= Char('9');
-}
-template <typename Char>
-bool IsOutcomeLetterUnit(Char c) {
-    return c == Char('H') || c == Char('D') || c == Char('V');
-}
 
 // Characters 1-7 of a pick: five digits and an outcome code (" H", " D",
 // " V" or two digits).
