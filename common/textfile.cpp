@@ -1,5 +1,6 @@
 #include "common/textfile.h"
 #include "common/hugepages.h"
+#include "common/linespans.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -147,29 +148,9 @@ Mark MarkOf(QByteArrayView bytes)
 QStringList Cp1250Lines(QByteArrayView bytes, const ByteTable& table)
 {
     QStringList lines;
-    if (bytes.isEmpty())
-        return lines;
-    const char* p = bytes.data();
-    const char* const end = p + bytes.size();
-    auto next = [end](const char* from, char c) {
-        const void* found = std::memchr(from, c, size_t(end - from));
-        return found ? static_cast<const char*>(found) : end;
-    };
-    const char* cr = next(p, '\r');
-    const char* lf = next(p, '\n');
-    while (p < end) {
-        if (cr < p)
-            cr = next(p, '\r');
-        if (lf < p)
-            lf = next(p, '\n');
-        const char* const lineEnd = std::min(cr, lf);
-        lines.append(DecodeCp1250(p, lineEnd - p, table));
-        if (lineEnd == end)
-            break;
-        p = lineEnd + 1;
-        if (*lineEnd == '\r' && p < end && *p == '\n')
-            ++p;
-    }
+    LineSpans<char> spans(bytes.data(), bytes.size());
+    for (LineSpans<char>::Line line{}; spans.next(line);)
+        lines.append(DecodeCp1250(line.chars, line.size, table));
     return lines;
 }
 
@@ -455,20 +436,9 @@ std::optional<QString> ReadText(const QString& path, qsizetype maxBytes)
 QStringList SplitLines(QStringView text)
 {
     QStringList lines;
-    qsizetype start = 0;
-    qsizetype i = 0;
-    while (i < text.size()) {
-        const QChar c = text[i];
-        if (c == u'\r' || c == u'\n') {
-            lines.append(text.sliced(start, i - start).toString());
-            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-                ++i;
-            start = i + 1;
-        }
-        ++i;
-    }
-    if (start < text.size())
-        lines.append(text.sliced(start).toString());
+    LineSpans<char16_t> spans(text.utf16(), text.size());
+    for (LineSpans<char16_t>::Line line{}; spans.next(line);)
+        lines.append(QStringView(line.chars, line.size).toString());
     return lines;
 }
 

@@ -1,9 +1,9 @@
 #include "print/keyload.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "common/keyfile.h"
+#include "common/linespans.h"
 #include "common/textblock.h"
 
 namespace varprinto {
@@ -20,61 +20,6 @@ QString BadRowMessage(int line) {
 
 namespace {
 
-// The lines of a text, one after the other: code page 1250 bytes or UTF-16
-// units, where a line ends at CR LF, a lone CR or a lone LF. A last line
-// without a line end is a line too; a line end at the very end makes no
-// further, empty line.
-template <typename Char>
-class Lines {
-public:
-    Lines(const Char* text, qsizetype size) : text_(text), size_(size) {}
-
-    struct Line {
-        const Char* chars;
-        qsizetype size;
-        int number;  // from 1
-    };
-    // The next line; false after the last.
-    bool next(Line& line) {
-        if (at_ >= size_) return false;
-        const qsizetype end = lineEnd(at_);
-        line = {text_ + at_, end - at_, ++number_};
-        at_ = end + 1;
-        if (end < size_ && text_[end] == Char('\r') && at_ < size_ && text_[at_] == Char('\n')) ++at_;
-        return true;
-    }
-    // Where the text from `at` on stands.
-    qsizetype at() const { return at_; }
-
-private:
-    // The first CR or LF from `from` on, or the end of the text. In bytes
-    // the next CR and the next LF are each looked for once and kept until
-    // passed, so that a text with only one kind of line end is gone
-    // through once.
-    qsizetype lineEnd(qsizetype from) {
-        if constexpr (sizeof(Char) == 1) {
-            const auto find = [this, from](char c) {
-                const void* found = std::memchr(text_ + from, c, size_t(size_ - from));
-                return found ? static_cast<const Char*>(found) - text_ : size_;
-            };
-            if (cr_ < from) cr_ = find('\r');
-            if (lf_ < from) lf_ = find('\n');
-            return std::min(cr_, lf_);
-        } else {
-            qsizetype end = from;
-            while (end < size_ && text_[end] != Char('\r') && text_[end] != Char('\n')) ++end;
-            return end;
-        }
-    }
-
-    const Char* text_;
-    qsizetype size_;
-    qsizetype at_ = 0;
-    int number_ = 0;
-    qsizetype cr_ = -1;
-    qsizetype lf_ = -1;
-};
-
 // A line of blanks only (or none): tabs and other characters are not blanks.
 template <typename Char>
 bool IsBlankLine(const Char* line, qsizetype size) {
@@ -84,8 +29,8 @@ bool IsBlankLine(const Char* line, qsizetype size) {
 template <typename Char>
 KeyRead Read(const Char* text, qsizetype size, const std::function<void()>& beforeRows) {
     KeyRead read;
-    Lines<Char> lines(text, size);
-    typename Lines<Char>::Line line{};
+    LineSpans<Char> lines(text, size);
+    typename LineSpans<Char>::Line line{};
     bool found = false;
     while ((found = lines.next(line)) && IsBlankLine(line.chars, line.size)) {
     }
@@ -96,7 +41,7 @@ KeyRead Read(const Char* text, qsizetype size, const std::function<void()>& befo
         found ? keyfile::NormaliseLine(line.chars, line.size, reinterpret_cast<char16_t*>(first.data())) : -1;
     if (firstSize <= 0) {
         read.stop = KeyRead::Stop::BadFormat;
-        read.line = found ? line.number : 0;
+        read.line = found ? int(line.number) : 0;
         read.message = BadFormatMessage();
         return read;
     }
@@ -133,7 +78,7 @@ KeyRead Read(const Char* text, qsizetype size, const std::function<void()>& befo
             }
         }
         read.stop = rowSize < 0 ? KeyRead::Stop::BadRow : KeyRead::Stop::PickCount;
-        read.line = line.number;
+        read.line = int(line.number);  // a key file holds far fewer lines
         read.message = read.stop == KeyRead::Stop::BadRow ? BadRowMessage(read.line) : PickCountMessage();
         break;
     }
