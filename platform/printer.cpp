@@ -2,23 +2,35 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPointF>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QTemporaryFile>
 
 #include <cups/cups.h>
+// The paper a job prints on is the one the printer's model marks with the
+// destination's options, as the print system marks it for the job; libcups
+// keeps that interface only under its older name.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+#include <cups/ppd.h>
+#pragma GCC diagnostic pop
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <optional>
 
 #include "common/filesizes.h"
-#include "common/textfile.h"
 
 namespace vplat {
 
@@ -40,19 +52,81 @@ QFont PrinterFont(const QString& name, double points, bool bold) {
     return f;
 }
 
-// Qt's printer. The painter starts at the first text, so a document with
-// nothing printed sends nothing; a new page is made real only when something
-// is printed on it, so no blank page follows the last one printed. A new
-// page before anything was printed (a page fed through empty) stays a page.
-// The painting covers the whole paper; `origin` is the top left of the
-// printable area from the paper's corner, in points, added to every
-// position as it stands (the PDF writer would round margins to whole
-// points). A document that was painted whole is handed on by `submit` (when
-// given), which returns why it could not be, or nothing.
+// The file a document is painted into. Every write is watched: the PDF
+// writer goes on after a write that failed, so a file that could not be
+// written whole (a full disk, a size limit, an I/O error) is known only
+// here. A temporary file is removed when it is done with.
+class PrintFile : public QFile {
+public:
+    explicit PrintFile(const QString& path, bool temporary = false) : QFile(path), temporary_(temporary) {}
+    ~PrintFile() override {
+        close();
+        if (temporary_) remove();
+    }
+
+    // A new file in the folder for temporary files; nullptr when none can
+    // be made.
+    static std::unique_ptr<PrintFile> Temporary() {
+        QTemporaryFile name(QDir::tempPath() + QStringLiteral("/varmola-print-XXXXXX.pdf"));
+        name.setAutoRemove(false);
+        if (!name.open()) return nullptr;
+        auto file = std::make_unique<PrintFile>(name.fileName(), true);
+        name.close();
+        if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate)) return nullptr;
+        return file;
+    }
+
+    // Writes out what is still held back and tells whether every byte
+    // reached the file; otherwise the reason, in the user's language.
+    QString finishWriting() {
+        if (!flush() && error_ == 0) error_ = errno ? errno : EIO;
+        if (error_ == 0) return {};
+        QString cause;
+        switch (error_) {
+        case ENOSPC:
+        case EDQUOT: cause = QStringLiteral("nincs elég hely a lemezen"); break;
+        case EFBIG: cause = QStringLiteral("a fájl nagyobb lenne a megengedettnél"); break;
+        default: cause = QStringLiteral("írási hiba (%1)").arg(QString::fromLocal8Bit(std::strerror(error_)));
+        }
+        return QStringLiteral("a nyomtatási fájl nem írható ki teljesen a(z) %1 mappába: %2")
+            .arg(QDir::toNativeSeparators(QFileInfo(fileName()).absolutePath()), cause);
+    }
+
+protected:
+    qint64 writeData(const char* data, qint64 size) override {
+        errno = 0;
+        const qint64 written = QFile::writeData(data, size);
+        if (written != size && error_ == 0) error_ = errno ? errno : EIO;
+        return written;
+    }
+
+private:
+    bool temporary_;
+    int error_ = 0;
+};
+
+// Qt's PDF writer as the printer. The painter starts at the first text, so
+// a document with nothing printed sends nothing; a new page is made real
+// only when something is printed on it, so no blank page follows the last
+// one printed. A new page before anything was printed (a page fed through
+// empty) stays a page. The painting covers the whole page; `origin` is the
+// top left of the printable area from the page's corner, in points, added
+// to every position as it stands (the PDF writer would round margins to
+// whole points). A document whose file was written whole is handed on by
+// `submit` (when given), which returns why it could not be, or nothing.
 class QtPrinter : public Printer {
 public:
-    explicit QtPrinter(std::unique_ptr<QPrinter> printer, QPointF origin = {}, std::function<QString()> submit = {})
-        : printer_(std::move(printer)), origin_(origin), submit_(std::move(submit)) {}
+    QtPrinter(std::unique_ptr<PrintFile> file, const QPageLayout& layout, QPointF origin = {},
+              std::function<QString(const QString&)> submit = {})
+        : file_(std::move(file)), origin_(origin), submit_(std::move(submit)) {
+        writer_ = std::make_unique<QPdfWriter>(file_.get());
+        writer_->setResolution(kResolution);
+        writer_->setPageLayout(layout);
+        writer_->setTitle(QCoreApplication::applicationName());
+        writer_->setCreator(QCoreApplication::applicationName());
+    }
+    // A printer that prints nothing, for this reason.
+    explicit QtPrinter(const QString& reason) { fail(reason); }
     ~QtPrinter() override {
         if (painter_.isActive()) painter_.end();
     }
@@ -60,11 +134,12 @@ public:
     void startPage() override { ++pendingPages_; }
 
     void finish() override {
+        if (!writer_) return;
         // Only empty pages fed: each of them is a page, the first being the
         // page the painter starts on.
         if (!painter_.isActive() && pendingPages_ > 0 && begin()) {
             for (; pendingPages_ > 1; --pendingPages_)
-                if (!printer_->newPage()) {
+                if (!writer_->newPage()) {
                     fail(QStringLiteral("a nyomtató nem tudott új lapot kezdeni"));
                     break;
                 }
@@ -75,31 +150,38 @@ public:
             fail(QStringLiteral("a nyomtató nem fogadta el a dokumentumot"));
             return;
         }
+        if (const QString unwritten = file_->finishWriting(); !unwritten.isEmpty()) {
+            fail(unwritten);
+            return;
+        }
+        file_->close();
         if (submit_) {
-            const QString reason = submit_();
+            const QString reason = submit_(file_->fileName());
             if (!reason.isEmpty()) fail(reason);
         }
     }
 
+    // A printer that prints nothing measures nothing.
     double textWidth(const QString& text) const override {
-        return currentFont().metrics.horizontalAdvance(text) * 72.0 / printer_->resolution() / pointsPerUnit();
+        if (!writer_) return 0;
+        return currentFont().metrics.horizontalAdvance(text) * 72.0 / kResolution / pointsPerUnit();
     }
 
     double lineHeight() const override {
-        return currentFont().metrics.height() * 72.0 / printer_->resolution() / pointsPerUnit();
+        if (!writer_) return 0;
+        return currentFont().metrics.height() * 72.0 / kResolution / pointsPerUnit();
     }
-
-    void refuse(const QString& reason) { fail(reason); }
 
 protected:
     void draw(const QString& text) override {
+        if (!writer_) return;
         if (!painter_.isActive()) {
             if (!begin()) return;
         }
         // Pages finished before this text, each left as it is (a page fed
         // through empty before the first text stays an empty page).
         for (; pendingPages_ > 0; --pendingPages_)
-            if (!printer_->newPage()) {
+            if (!writer_->newPage()) {
                 fail(QStringLiteral("a nyomtató nem tudott új lapot kezdeni"));
                 return;
             }
@@ -108,15 +190,18 @@ protected:
             painter_.setFont(f.font);
             painterFont_ = f.key;
         }
-        const double perPoint = printer_->resolution() / 72.0;
+        constexpr double perPoint = kResolution / 72.0;
         const double x = (origin_.x() + currentX() * pointsPerUnit()) * perPoint;
         const double y = (origin_.y() + currentY() * pointsPerUnit()) * perPoint;
         painter_.drawText(QPointF(x, y + f.metrics.ascent()), text);
     }
 
 private:
+    // Device units per inch.
+    static constexpr int kResolution = 1200;
+
     bool begin() {
-        if (!painter_.begin(printer_.get())) {
+        if (!painter_.begin(writer_.get())) {
             fail(QStringLiteral("a nyomtató nem érhető el"));
             return false;
         }
@@ -143,47 +228,83 @@ private:
         FontKey key{fontName(), fontSize(), fontBold()};
         if (!font_ || !(font_->key == key)) {
             const QFont f = PrinterFont(key.name, key.size, key.bold);
-            font_.emplace(std::move(key), f, printer_.get());
+            font_.emplace(std::move(key), f, writer_.get());
         }
         return *font_;
     }
 
-    std::unique_ptr<QPrinter> printer_;
+    std::unique_ptr<PrintFile> file_;
+    std::unique_ptr<QPdfWriter> writer_;
     QPointF origin_;
-    std::function<QString()> submit_;
+    std::function<QString(const QString&)> submit_;
     QPainter painter_;
     int pendingPages_ = 0;
     mutable std::optional<CurrentFont> font_;
     std::optional<FontKey> painterFont_;  // the font the painter has
 };
 
-// The top left corner of margins given in a page layout's units, in points,
-// as they stand (the layout's own conversion to points rounds them).
-QPointF TopLeftInPoints(const QMarginsF& margins, QPageLayout::Unit units) {
-    double perUnit = 1;
-    switch (units) {
-    case QPageLayout::Millimeter: perUnit = kPointsPerMillimetre; break;
-    case QPageLayout::Point: perUnit = 1; break;
-    case QPageLayout::Inch: perUnit = 72; break;
-    case QPageLayout::Pica: perUnit = 12; break;
-    case QPageLayout::Didot: perUnit = 1.065826771; break;
-    case QPageLayout::Cicero: perUnit = 12.789921252; break;
-    }
-    return QPointF(margins.left() * perUnit, margins.top() * perUnit);
+// A page of these points, to be painted whole.
+QPageLayout WholePage(const QSizeF& points) {
+    return QPageLayout(QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch), QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0), QPageLayout::Point);
 }
 
 // Why nothing can be printed while the print system does not answer.
 QString UnreachableReason() { return QStringLiteral("a nyomtatási rendszer nem érhető el"); }
 
+// --- The print system's files --------------------------------------------------------------
+
+// A variable of the environment as the print system takes it: set, even
+// when empty, or not set.
+std::optional<QString> EnvironmentValue(const char* name) {
+    if (const char* value = std::getenv(name)) return QFile::decodeName(value);
+    return std::nullopt;
+}
+
+// The folder of the user's own print settings, as the print system finds
+// it: ".cups" in the folder HOME names (even an empty one), else in the
+// account's home folder.
+QString UserSettingsFolder() {
+    std::optional<QString> home = EnvironmentValue("HOME");
+    if (!home) {
+        if (const passwd* account = getpwuid(getuid())) home = QFile::decodeName(account->pw_dir);
+    }
+    return home.value_or(QString()) + QStringLiteral("/.cups");
+}
+
+// The folder of the system's print settings: CUPS_SERVERROOT as it is set,
+// else the print system's own.
+QString SystemSettingsFolder() { return EnvironmentValue("CUPS_SERVERROOT").value_or(QStringLiteral("/etc/cups")); }
+
+QString UserOptionsFile() { return UserSettingsFolder() + QStringLiteral("/lpoptions"); }
+QString SystemOptionsFile() { return SystemSettingsFolder() + QStringLiteral("/lpoptions"); }
+
+// Why a settings file of the print system cannot be read without holding
+// the print run: it is there but no plain file (the print system would
+// wait on a pipe for ever, or read a device without end), or bigger than
+// any such file is. Nothing for a file that is missing or a plain file
+// within the bound.
+QString UnreadableSettingsFile(const QString& path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) return {};  // not there: not read
+    if (!S_ISREG(info.st_mode))
+        return QStringLiteral("a(z) %1 nyomtatási beállításfájl nem közönséges fájl").arg(path);
+    if (info.st_size > filesize::kIni)
+        return QStringLiteral("a(z) %1 nyomtatási beállításfájl túl nagy").arg(path);
+    return {};
+}
+
+// --- The default destination ---------------------------------------------------------------
+
 // A destination of the print system, with the options kept for it.
 using Destination = std::shared_ptr<cups_dest_t>;
 
-// What the print system says about its printers: whether it answered, the
-// names of its printers and classes, and its reason when it answered with
-// an error.
+// What the print system says about its printers: whether it answered,
+// whether it has any printer or class, and its reason when it answered
+// with an error.
 struct PrintSystemState {
     bool answered = false;
-    QStringList printers;
+    bool hasPrinters = false;
     QString error;
 };
 
@@ -194,9 +315,7 @@ PrintSystemState AskPrintSystem() {
     PrintSystemState state;
     if (!response) return state;  // no answer at all
     state.answered = true;
-    for (ipp_attribute_t* a = ippFindAttribute(response, "printer-name", IPP_TAG_NAME); a;
-         a = ippFindNextAttribute(response, "printer-name", IPP_TAG_NAME))
-        state.printers << QString::fromUtf8(ippGetString(a, 0, nullptr));
+    state.hasPrinters = ippFindAttribute(response, "printer-name", IPP_TAG_NAME) != nullptr;
     // A print system without printers answers "not found".
     const ipp_status_t status = ippGetStatusCode(response);
     if (status > IPP_STATUS_OK_EVENTS_COMPLETE && status != IPP_STATUS_ERROR_NOT_FOUND)
@@ -205,75 +324,114 @@ PrintSystemState AskPrintSystem() {
     return state;
 }
 
-// The default the user named, in the order the print system looks for one
-// before it takes its own: the LPDEST or PRINTER variable ("lp" in PRINTER
-// names none), then a "Default" line in the user's and in the system's
-// options file. The name ("printer" or "printer/instance") and where it
-// was named; nothing when the user named none.
-struct NamedDefault {
-    QString name;
-    QString where;
-};
-
-// The first "Default" line of an options file ("Default printer[/instance]
-// options...").
-std::optional<NamedDefault> DefaultInOptionsFile(const QString& path) {
-    const std::optional<QByteArray> bytes = ReadFileBytes(path, filesize::kIni);
-    if (!bytes) return std::nullopt;
-    for (const QByteArray& line : bytes->split('\n')) {
-        const QStringList words = QString::fromUtf8(line).simplified().split(u' ');
-        if (words.size() >= 2 && words[0].compare(QLatin1String("Default"), Qt::CaseInsensitive) == 0)
-            return NamedDefault{words[1], path};
-    }
-    return std::nullopt;
-}
-
-std::optional<NamedDefault> UserNamedDefault() {
-    const QByteArray lpdest = qgetenv("LPDEST");
-    if (!lpdest.isEmpty()) return NamedDefault{QString::fromLocal8Bit(lpdest), QStringLiteral("LPDEST")};
-    const QByteArray printer = qgetenv("PRINTER");
-    if (!printer.isEmpty() && printer != "lp")
-        return NamedDefault{QString::fromLocal8Bit(printer), QStringLiteral("PRINTER")};
-    const QString home = qEnvironmentVariableIsSet("HOME") ? qEnvironmentVariable("HOME") : QDir::homePath();
-    if (auto named = DefaultInOptionsFile(home + QStringLiteral("/.cups/lpoptions"))) return named;
-    const QString serverRoot = qEnvironmentVariableIsEmpty("CUPS_SERVERROOT") ? QStringLiteral("/etc/cups")
-                                                                             : qEnvironmentVariable("CUPS_SERVERROOT");
-    return DefaultInOptionsFile(serverRoot + QStringLiteral("/lpoptions"));
+// The cause the print system gives for finding no default, in the user's
+// language: its own text when it is none of the causes it names.
+QString NoDefaultReason(const QString& own) {
+    const auto namedBy = [](const char* variable) {
+        const QString value = EnvironmentValue(variable).value_or(QString());
+        if (value.isEmpty())
+            return QStringLiteral("az alapértelmezettnek megadott nyomtató neve üres (%1)").arg(QLatin1String(variable));
+        return QStringLiteral("nem létezik az alapértelmezettnek megadott %1 nyomtató (%2)")
+            .arg(value, QLatin1String(variable));
+    };
+    const auto namedIn = [](const QString& file) {
+        return QStringLiteral("nem létezik az alapértelmezettnek megadott nyomtató (%1)").arg(file);
+    };
+    if (own == QLatin1String("LPDEST environment variable names default destination that does not exist."))
+        return namedBy("LPDEST");
+    if (own == QLatin1String("PRINTER environment variable names default destination that does not exist."))
+        return namedBy("PRINTER");
+    if (own == QLatin1String("~/.cups/lpoptions file names default destination that does not exist."))
+        return namedIn(UserOptionsFile());
+    if (own == QLatin1String("/etc/cups/lpoptions file names default destination that does not exist."))
+        return namedIn(SystemOptionsFile());
+    if (own == QLatin1String("No default destination.") || own.isEmpty())
+        return QStringLiteral("nincs beállítva alapértelmezett nyomtató");
+    return own;
 }
 
 // The destination `lp` prints on: the print system's own choice of the
-// default, with the options kept for it. Without one, the reason.
+// default, with the options kept for it. Without one, the reason: the
+// print system's own, once it is known that it answers and has printers
+// (it says "not found" also when it cannot be reached).
 Destination DefaultDestination(QString* reason) {
     if (cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr))
         return Destination(dest, [](cups_dest_t* d) { cupsFreeDests(1, d); });
     const QString own = QString::fromUtf8(cupsLastErrorString()).trimmed();
-    // The print system says "not found" also when it cannot be reached.
     const PrintSystemState state = AskPrintSystem();
-    if (!state.answered) {
+    if (!state.answered)
         *reason = UnreachableReason();
-    } else if (!state.error.isEmpty()) {
+    else if (!state.error.isEmpty())
         *reason = state.error;
-    } else if (state.printers.isEmpty()) {
+    else if (!state.hasPrinters)
         *reason = QStringLiteral("nincs telepített nyomtató");
-    } else if (const std::optional<NamedDefault> named = UserNamedDefault()) {
-        const QString printer = named->name.section(u'/', 0, 0);
-        if (state.printers.contains(printer, Qt::CaseInsensitive))
-            *reason = own.isEmpty() ? QStringLiteral("a nyomtatási rendszer nem adott alapértelmezett nyomtatót") : own;
-        else
-            *reason = QStringLiteral("nem létezik az alapértelmezettnek megadott %1 nyomtató (%2)")
-                          .arg(named->name, named->where);
-    } else {
-        *reason = QStringLiteral("nincs beállítva alapértelmezett nyomtató");
-    }
+    else
+        *reason = NoDefaultReason(own);
     return nullptr;
 }
 
-// The name the printer goes by in the toolkit: "printer" or
-// "printer/instance".
-QString DestinationId(const cups_dest_t& dest) {
-    QString id = QString::fromUtf8(dest.name);
-    if (dest.instance) id += u'/' + QString::fromUtf8(dest.instance);
-    return id;
+// --- The paper -----------------------------------------------------------------------------
+
+// The paper a destination prints on: as its model marks it with the
+// destination's options (the print system's defaults for the printer and
+// the options kept for it or its instance), or, for a printer without a
+// model, the print system's default medium for it. `landscape` is the
+// turn the model gives a page printed "landscape" (90 or -90).
+std::optional<Paper> DestinationPaper(const cups_dest_t& dest, int* landscape) {
+    *landscape = 90;
+    char model[1024] = "";
+    time_t modified = 0;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    if (cupsGetPPD3(CUPS_HTTP_DEFAULT, dest.name, &modified, model, sizeof model) == HTTP_STATUS_OK) {
+        ppd_file_t* ppd = ppdOpenFile(model);
+        ::unlink(model);
+        if (ppd) {
+            ppdMarkDefaults(ppd);
+            cupsMarkOptions(ppd, dest.num_options, dest.options);
+            std::optional<Paper> paper;
+            if (const ppd_size_t* size = ppdPageSize(ppd, nullptr); size && size->width > 0 && size->length > 0)
+                paper = Paper{QSizeF(size->width, size->length),
+                              QMarginsF(size->left, size->length - size->top, size->width - size->right, size->bottom)};
+            if (ppd->landscape < 0) *landscape = -90;
+            ppdClose(ppd);
+            return paper;
+        }
+    }
+#pragma GCC diagnostic pop
+    std::optional<Paper> paper;
+    if (cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, const_cast<cups_dest_t*>(&dest))) {
+        cups_size_t size{};
+        if (cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, const_cast<cups_dest_t*>(&dest), info, CUPS_MEDIA_FLAGS_DEFAULT,
+                                    &size) &&
+            size.width > 0 && size.length > 0) {
+            constexpr double kPointsPerHundredth = 72.0 / 2540.0;
+            paper = Paper{QSizeF(size.width, size.length) * kPointsPerHundredth,
+                          QMarginsF(size.left, size.top, size.right, size.bottom) * kPointsPerHundredth};
+        }
+        cupsFreeDestInfo(info);
+    }
+    return paper;
+}
+
+// How a destination's options turn the page on the paper: the
+// "orientation-requested" value, else "landscape" (turned as its model
+// says), else upright.
+PageTurn DestinationTurn(const cups_dest_t& dest, int landscape) {
+    if (const char* value = cupsGetOption("orientation-requested", dest.num_options, dest.options)) {
+        switch (std::atoi(value)) {
+        case 4: return PageTurn::Landscape;
+        case 5: return PageTurn::ReverseLandscape;
+        case 6: return PageTurn::ReversePortrait;
+        default: return PageTurn::Portrait;
+        }
+    }
+    if (const char* value = cupsGetOption("landscape", dest.num_options, dest.options)) {
+        const QByteArray v = QByteArray(value).toLower();
+        if (v != "no" && v != "off" && v != "false")
+            return landscape < 0 ? PageTurn::ReverseLandscape : PageTurn::Landscape;
+    }
+    return PageTurn::Portrait;
 }
 
 // Hands a PDF file to the print system as a job for a destination, with its
@@ -290,6 +448,28 @@ QString SubmitJob(const cups_dest_t& dest, const QString& path, const QString& t
 }
 
 }  // namespace
+
+PageOnPaper PlacePage(const Paper& paper, PageTurn turn) {
+    const QSizeF size = paper.size;
+    const QMarginsF m = paper.margins;
+    switch (turn) {
+    case PageTurn::Portrait: return {size, m};
+    // The page's top edge lies along the paper's left edge, its left edge
+    // along the paper's bottom edge.
+    case PageTurn::Landscape: return {size.transposed(), QMarginsF(m.bottom(), m.left(), m.top(), m.right())};
+    // The page's top edge lies along the paper's right edge, its left edge
+    // along the paper's top edge.
+    case PageTurn::ReverseLandscape: return {size.transposed(), QMarginsF(m.top(), m.right(), m.bottom(), m.left())};
+    // Upside down.
+    case PageTurn::ReversePortrait: return {size, QMarginsF(m.right(), m.bottom(), m.left(), m.top())};
+    }
+    return {size, m};
+}
+
+QStringList PrintSystemSettingsFiles() {
+    return {UserOptionsFile(), SystemOptionsFile(), UserSettingsFolder() + QStringLiteral("/client.conf"),
+            SystemSettingsFolder() + QStringLiteral("/client.conf")};
+}
 
 Printer::~Printer() = default;
 
@@ -327,53 +507,36 @@ std::unique_ptr<Printer> OpenPrinter() {
 }
 
 std::unique_ptr<Printer> OpenSystemPrinter() {
-    auto failed = [](const QString& reason) {
-        auto printer = std::make_unique<QtPrinter>(std::make_unique<QPrinter>(QPrinter::HighResolution));
-        printer->refuse(reason);
-        return printer;
-    };
+    auto failed = [](const QString& reason) { return std::make_unique<QtPrinter>(reason); };
+    // The print system reads these files at its every call, and waits or
+    // reads without end where one is a pipe or a device.
+    for (const QString& file : PrintSystemSettingsFiles())
+        if (const QString unreadable = UnreadableSettingsFile(file); !unreadable.isEmpty()) return failed(unreadable);
     QString reason;
     const Destination dest = DefaultDestination(&reason);
     if (!dest) return failed(reason);
-    const QString id = DestinationId(*dest);
-    const QPrinterInfo info = QPrinterInfo::printerInfo(id);
-    if (info.isNull()) return failed(QStringLiteral("a(z) %1 nyomtató adatai nem olvashatók").arg(id));
-    // The printer's own paper, painted whole; positions start at the top
-    // left of the printable area that the printer declares, exactly.
-    QPageLayout layout;
-    QPointF origin;
-    {
-        QPrinter device(info, QPrinter::HighResolution);
-        const QPageLayout own = device.pageLayout();
-        layout = QPageLayout(own.pageSize(), own.orientation(), QMarginsF(0, 0, 0, 0), QPageLayout::Point);
-        origin = TopLeftInPoints(own.minimumMargins(), own.units());
-    }
+    // The destination's own paper, turned as its options say, painted
+    // whole; positions start at the top left of the printable area that
+    // the printer declares, exactly.
+    int landscape = 90;
+    const std::optional<Paper> paper = DestinationPaper(*dest, &landscape);
+    if (!paper) return failed(QStringLiteral("a(z) %1 nyomtató papírmérete nem olvasható").arg(QString::fromUtf8(dest->name)));
+    const PageOnPaper page = PlacePage(*paper, DestinationTurn(*dest, landscape));
     // The pages are painted into a PDF file, which is then handed to the
     // print system as the job, so that its answer is known.
-    auto file = std::make_shared<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/varmola-print-XXXXXX.pdf"));
-    auto qprinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    qprinter->setOutputFormat(QPrinter::PdfFormat);
-    const bool opened = file->open();
-    qprinter->setOutputFileName(file->fileName());
-    qprinter->setPageLayout(layout);
-    qprinter->setFullPage(true);
+    std::unique_ptr<PrintFile> file = PrintFile::Temporary();
+    if (!file) return failed(QStringLiteral("a nyomtatási fájl nem hozható létre a(z) %1 mappában").arg(QDir::tempPath()));
     const QString title = QCoreApplication::applicationName();
-    qprinter->setDocName(title);
-    auto printer = std::make_unique<QtPrinter>(std::move(qprinter), origin, [file, dest, title] {
-        return SubmitJob(*dest, file->fileName(), title);
-    });
-    if (!opened) printer->refuse(QStringLiteral("a nyomtatási fájl nem hozható létre"));
-    return printer;
+    return std::make_unique<QtPrinter>(std::move(file), WholePage(page.size),
+                                       QPointF(page.margins.left(), page.margins.top()),
+                                       [dest, title](const QString& path) { return SubmitJob(*dest, path, title); });
 }
 
 std::unique_ptr<Printer> OpenPdfPrinter(const QString& path) {
-    auto qprinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    qprinter->setOutputFormat(QPrinter::PdfFormat);
-    qprinter->setOutputFileName(path);
-    qprinter->setPageSize(QPageSize(QPageSize::A4));
-    qprinter->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-    qprinter->setFullPage(true);
-    return std::make_unique<QtPrinter>(std::move(qprinter));
+    auto file = std::make_unique<PrintFile>(path);
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return std::make_unique<QtPrinter>(QStringLiteral("a(z) %1 fájl nem hozható létre").arg(path));
+    return std::make_unique<QtPrinter>(std::move(file), WholePage(QPageSize(QPageSize::A4).size(QPageSize::Point)));
 }
 
 void SetPrinterFactory(std::function<std::unique_ptr<Printer>()> factory) { Factory() = std::move(factory); }

@@ -12,6 +12,13 @@
 #   Varprinto-Fraction  A4, printable area 2 mm from the left, 6 mm from the
 #                       top, 8 mm from the right, 4 mm from the bottom: edges
 #                       that are not whole points
+#   Varprinto-Letter    Letter by default, A4 offered too; printable area
+#                       18.5 pt from the left and right edges, 18.25 pt from
+#                       the top and bottom
+#   Varprinto-Coupon    one paper only, a coupon of 232.44 x 538.58 pt (82 x
+#                       190 mm, not whole points); printable area 4.25 pt
+#                       from the left, 8.75 pt from the top, 5.5 pt from the
+#                       right, 6.5 pt from the bottom
 #   Varprinto-Refuse    as Varprinto-PDF, but refusing every job (cupsreject)
 #   Varprinto-Stopped   as Varprinto-PDF, but stopped (cupsdisable): jobs wait
 #
@@ -49,16 +56,20 @@
 set -euo pipefail
 
 default_queue=Varprinto-PDF
-# Each queue and the printable area its model declares ("*ImageableArea":
-# left, bottom, right and top edges in points of the 595 x 842 A4 page).
-queues=(Varprinto-PDF Varprinto-Full Varprinto-Wide Varprinto-Fraction Varprinto-Refuse Varprinto-Stopped)
-declare -A imageable=(
-    [Varprinto-PDF]="12 12 583 824"
-    [Varprinto-Full]="0 0 595 842"
-    [Varprinto-Wide]="17 20 570 811"
-    [Varprinto-Fraction]="5.67 11.34 572.32 824.99"
-    [Varprinto-Refuse]="12 12 583 824"
-    [Varprinto-Stopped]="12 12 583 824"
+# Each queue and the papers its model offers, the default first: for each
+# paper its name, its size (width and length in points) and the printable
+# area ("*ImageableArea": left, bottom, right and top edges in points).
+queues=(Varprinto-PDF Varprinto-Full Varprinto-Wide Varprinto-Fraction Varprinto-Letter Varprinto-Coupon
+        Varprinto-Refuse Varprinto-Stopped)
+declare -A papers=(
+    [Varprinto-PDF]="A4:595:842:12 12 583 824"
+    [Varprinto-Full]="A4:595:842:0 0 595 842"
+    [Varprinto-Wide]="A4:595:842:17 20 570 811"
+    [Varprinto-Fraction]="A4:595:842:5.67 11.34 572.32 824.99"
+    [Varprinto-Letter]="Letter:612:792:18.5 18.25 593.5 773.75;A4:595:842:18.5 18.25 576.5 823.75"
+    [Varprinto-Coupon]="Coupon:232.44:538.58:4.25 6.5 226.94 529.83"
+    [Varprinto-Refuse]="A4:595:842:12 12 583 824"
+    [Varprinto-Stopped]="A4:595:842:12 12 583 824"
 )
 export PATH="$PATH:/usr/sbin:/sbin"  # cupsd, lpadmin, cupsaccept, cupsenable
 
@@ -231,15 +242,26 @@ EOF
     chmod 0700 "$work/bin/backend/pdfdir"  # runs as root: writes where the caller reads
 
     local q
-    for q in "${queues[@]}"; do write_ppd "$q" "${imageable[$q]}"; done
+    for q in "${queues[@]}"; do write_ppd "$q" "${papers[$q]}"; done
 }
 
-# A queue's model: A4 paper with the given printable area; the document
-# passes the pdftopdf filter and then goes unchanged to the backend. No
-# Duplex option: libcups 2.4 loses two strings of it each time a client
-# reads the model, which the sanitizer build reports as leaks.
+# A queue's model: the papers given ("name:width:length:area;..."), the
+# first the default; the document passes the pdftopdf filter and then goes
+# unchanged to the backend. No Duplex option: libcups 2.4 loses two strings
+# of it each time a client reads the model, which the sanitizer build
+# reports as leaks.
 write_ppd() {
-    local name=$1 area=$2
+    local name=$1 list=$2 entry paper width length area default=""
+    local sizes="" regions="" areas="" dimensions="" entries=()
+    IFS=';' read -r -a entries <<<"$list"
+    for entry in "${entries[@]}"; do
+        IFS=':' read -r paper width length area <<<"$entry"
+        [ -n "$default" ] || default=$paper
+        sizes+="*PageSize $paper/$paper: \"<</PageSize[$width $length]/ImagingBBox null>>setpagedevice\""$'\n'
+        regions+="*PageRegion $paper/$paper: \"<</PageSize[$width $length]/ImagingBBox null>>setpagedevice\""$'\n'
+        areas+="*ImageableArea $paper/$paper: \"$area\""$'\n'
+        dimensions+="*PaperDimension $paper/$paper: \"$width $length\""$'\n'
+    done
     cat >"$conf/$name.ppd" <<EOF
 *PPD-Adobe: "4.3"
 *FormatVersion: "4.3"
@@ -264,19 +286,16 @@ write_ppd() {
 *cupsFilter2: "application/vnd.cups-pdf application/pdf 0 -"
 *OpenUI *PageSize/Media Size: PickOne
 *OrderDependency: 10 AnySetup *PageSize
-*DefaultPageSize: A4
-*PageSize A4/A4: "<</PageSize[595 842]/ImagingBBox null>>setpagedevice"
-*CloseUI: *PageSize
-*OpenUI *PageRegion: PickOne
-*OrderDependency: 10 AnySetup *PageRegion
-*DefaultPageRegion: A4
-*PageRegion A4/A4: "<</PageSize[595 842]/ImagingBBox null>>setpagedevice"
-*CloseUI: *PageRegion
-*DefaultImageableArea: A4
-*ImageableArea A4/A4: "$area"
-*DefaultPaperDimension: A4
-*PaperDimension A4/A4: "595 842"
+*DefaultPageSize: $default
 EOF
+    printf '%s' "$sizes" >>"$conf/$name.ppd"
+    printf '%s\n' '*CloseUI: *PageSize' '*OpenUI *PageRegion: PickOne' '*OrderDependency: 10 AnySetup *PageRegion' \
+        "*DefaultPageRegion: $default" >>"$conf/$name.ppd"
+    printf '%s' "$regions" >>"$conf/$name.ppd"
+    printf '%s\n' '*CloseUI: *PageRegion' "*DefaultImageableArea: $default" >>"$conf/$name.ppd"
+    printf '%s' "$areas" >>"$conf/$name.ppd"
+    printf '%s\n' "*DefaultPaperDimension: $default" >>"$conf/$name.ppd"
+    printf '%s' "$dimensions" >>"$conf/$name.ppd"
 }
 
 # The scheduler's own default destination, or nothing: lpstat asked with

@@ -53,6 +53,9 @@ namespace {
 constexpr double kMillimetresPerPoint = 25.4 / 72.0;
 constexpr double kMillimetresPerTwip = 25.4 / 1440.0;
 constexpr double kTolerance = 0.05;  // millimetres
+// On a paper of no whole number of points: the page of a PDF file is whole
+// points, a fraction of a point off.
+constexpr double kCustomPaperTolerance = 0.1;
 
 const QString kRefused = QStringLiteral("A nyomtatás nem sikerült: ");
 const QString kUnreachable = QStringLiteral("a nyomtatási rendszer nem érhető el");
@@ -165,6 +168,7 @@ private:
 struct Word {
     QString text;
     double x = 0, y = 0;
+    double right = 0, bottom = 0;  // the bottom right of its box
 };
 struct PdfPage {
     double width = 0, height = 0;  // millimetres
@@ -182,7 +186,7 @@ std::optional<std::vector<PdfPage>> ReadPdf(const QString& path, QString* error)
     const QString xhtml = QString::fromUtf8(p.readAllStandardOutput());
     static const QRegularExpression tag(
         QStringLiteral(R"re(<page width="([\d.]+)" height="([\d.]+)">|<word xMin="([\d.]+)" yMin="([\d.]+)" )re"
-                       R"re(xMax="[\d.]+" yMax="[\d.]+">([^<]*)</word>)re"));
+                       R"re(xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
     std::vector<PdfPage> pages;
     for (auto it = tag.globalMatch(xhtml); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
@@ -190,13 +194,15 @@ std::optional<std::vector<PdfPage>> ReadPdf(const QString& path, QString* error)
             pages.push_back({m.captured(1).toDouble() * kMillimetresPerPoint,
                              m.captured(2).toDouble() * kMillimetresPerPoint, {}});
         } else if (!pages.empty()) {
-            QString text = m.captured(5);
+            QString text = m.captured(7);
             text.replace(QStringLiteral("&lt;"), QStringLiteral("<"))
                 .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
                 .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
                 .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
-            pages.back().words.push_back(
-                {text, m.captured(3).toDouble() * kMillimetresPerPoint, m.captured(4).toDouble() * kMillimetresPerPoint});
+            pages.back().words.push_back({text, m.captured(3).toDouble() * kMillimetresPerPoint,
+                                          m.captured(4).toDouble() * kMillimetresPerPoint,
+                                          m.captured(5).toDouble() * kMillimetresPerPoint,
+                                          m.captured(6).toDouble() * kMillimetresPerPoint});
         }
     }
     return pages;
@@ -380,21 +386,35 @@ protected:
         cupsSetServer(nullptr);
     }
 
-    // The margins of the printable area that a queue's printer declares, in
-    // millimetres: the "*ImageableArea" of its model (left, bottom, right
-    // and top edges in points) against its "*PaperDimension".
-    std::optional<QMarginsF> declaredMargins(const QString& queue) const {
+    // A paper of a queue's model, as its printer declares it: its size and
+    // the margins of its printable area, in millimetres, upright: the
+    // "*PaperDimension" and the "*ImageableArea" (left, bottom, right and
+    // top edges in points) of the paper named, or of the model's default
+    // paper.
+    struct DeclaredPaper {
+        QSizeF size;
+        QMarginsF margins;
+    };
+    std::optional<DeclaredPaper> declaredPaper(const QString& queue, QString paper = {}) const {
         QFile ppd(work + QStringLiteral("/conf/") + queue + QStringLiteral(".ppd"));
         if (!ppd.open(QIODevice::ReadOnly)) return std::nullopt;
         const QString text = QString::fromLatin1(ppd.readAll());
-        static const QRegularExpression area(QStringLiteral(R"re(\*ImageableArea A4/A4: "([\d.]+) ([\d.]+) ([\d.]+) ([\d.]+)")re"));
-        static const QRegularExpression paper(QStringLiteral(R"re(\*PaperDimension A4/A4: "([\d.]+) ([\d.]+)")re"));
-        const QRegularExpressionMatch a = area.match(text), p = paper.match(text);
+        if (paper.isEmpty()) {
+            static const QRegularExpression byDefault(QStringLiteral(R"re(\*DefaultPageSize: (\S+))re"));
+            paper = byDefault.match(text).captured(1);
+        }
+        const QString name = QRegularExpression::escape(paper + u'/' + paper);
+        const QRegularExpressionMatch a =
+            QRegularExpression(QStringLiteral(R"re(\*ImageableArea %1: "([\d.]+) ([\d.]+) ([\d.]+) ([\d.]+)")re").arg(name))
+                .match(text);
+        const QRegularExpressionMatch p =
+            QRegularExpression(QStringLiteral(R"re(\*PaperDimension %1: "([\d.]+) ([\d.]+)")re").arg(name)).match(text);
         if (!a.hasMatch() || !p.hasMatch()) return std::nullopt;
         const double left = a.captured(1).toDouble(), bottom = a.captured(2).toDouble();
         const double right = a.captured(3).toDouble(), top = a.captured(4).toDouble();
         const double width = p.captured(1).toDouble(), height = p.captured(2).toDouble();
-        return QMarginsF(left, height - top, width - right, bottom) * kMillimetresPerPoint;
+        return DeclaredPaper{QSizeF(width, height) * kMillimetresPerPoint,
+                             QMarginsF(left, height - top, width - right, bottom) * kMillimetresPerPoint};
     }
 
     // The job file a queue writes after `before` was taken.
@@ -403,84 +423,139 @@ protected:
 
 TEST_F(PrintQueues, MarksStandWhereThePrintableAreaOfEachPrinterBegins) {
     prepareKey();
-    const varprinto::CouponSettings settings = varprinto::ReadCouponSettings(
-        form.Text1->text(), form.Text2->text(),
-        {form.Text6->text(), form.Text7->text(), form.Text8->text(), form.Text9->text(), form.Text10->text(),
-         form.Text11->text(), form.Text12->text(), form.Text13->text(), form.Text14->text()});
     // The boxes as the window shows them ticked.
     std::vector<bool> combination;
     for (const QCheckBox* box : form.Check7) combination.push_back(box->isChecked());
     const varprinto::StakeBoxes stake = form.StakeGrid();
-    const varprinto::Position header = varprinto::HeaderPosition(settings);
-    const varprinto::Position number = varprinto::RowNumberPosition(settings);
     const QString headerFirstWord = site::CouponHeader().split(u' ').first();
     const QString listingFirstWord = site::ListingHeader().split(u' ').first();
 
+    // The user's options file: instances of the Letter queue whose options
+    // choose A4, and landscape.
+    const QByteArray instances = "Dest Varprinto-Letter/a4 PageSize=A4\n"
+                                 "Dest Varprinto-Letter/turned orientation-requested=4\n";
+    const OptionsFiles files(instances, "");
+    const QString feedMessage = QStringLiteral("A nyomtatás egy szelvény lap-dobásával indul !");
+    // The shift fields: the vertical and horizontal shift of the origin and
+    // of the stake boxes. At the coupon's edge: the origin as the window's
+    // advice has it for a printer that takes the coupon at its edge, as a
+    // printer of coupon-sized paper does, and the stake boxes moved up onto
+    // the paper.
+    struct Shifts {
+        const char* y;
+        const char* x;
+        const char* stakeY;
+    };
+    const Shifts centred{"0", "0", ""}, atTheEdge{"-5,5", "-53", "-5"};
     struct Case {
-        const char* queue;
+        const char* destination;  // a queue, or a queue's instance
+        const char* paper;        // its paper; nullptr: the default paper of its model
+        Shifts shift;
+        bool turned;              // landscape: the page's top along the paper's left edge
+        double tolerance;         // millimetres
         Command command;
         bool feedFirst;          // "Lapdobással indul !"
-        QStringList messages;    // shown by the run
         std::vector<int> pages;  // coupons: the key row on each page, -1 for a page fed through empty
     } cases[] = {
-        {"Varprinto-Full", Command::Coupons, false, {}, {0, 1}},
-        {"Varprinto-Wide", Command::Coupons, false, {}, {0, 1}},
-        {"Varprinto-PDF", Command::Coupons, true, {QStringLiteral("A nyomtatás egy szelvény lap-dobásával indul !")}, {-1, 0, 1}},
-        {"Varprinto-Fraction", Command::Coupons, false, {}, {0, 1}},
-        {"Varprinto-Full", Command::Listing, false, {}, {}},
-        {"Varprinto-Wide", Command::Listing, false, {}, {}},
-        {"Varprinto-Fraction", Command::Listing, false, {}, {}},
+        {"Varprinto-Full", nullptr, centred, false, kTolerance, Command::Coupons, false, {0, 1}},
+        {"Varprinto-Wide", nullptr, centred, false, kTolerance, Command::Coupons, false, {0, 1}},
+        {"Varprinto-PDF", nullptr, centred, false, kTolerance, Command::Coupons, true, {-1, 0, 1}},
+        {"Varprinto-Fraction", nullptr, centred, false, kTolerance, Command::Coupons, false, {0, 1}},
+        {"Varprinto-Letter", nullptr, centred, false, kTolerance, Command::Coupons, false, {0, 1}},
+        {"Varprinto-Letter/a4", "A4", centred, false, kTolerance, Command::Coupons, false, {0, 1}},
+        {"Varprinto-Letter/turned", nullptr, centred, true, kTolerance, Command::Coupons, false, {0, 1}},
+        // A paper of no whole number of points: the page a PDF file holds
+        // is, and the print system centres it on the paper.
+        {"Varprinto-Coupon", nullptr, atTheEdge, false, kCustomPaperTolerance, Command::Coupons, true, {-1, 0, 1}},
+        {"Varprinto-Full", nullptr, centred, false, kTolerance, Command::Listing, false, {}},
+        {"Varprinto-Wide", nullptr, centred, false, kTolerance, Command::Listing, false, {}},
+        {"Varprinto-Fraction", nullptr, centred, false, kTolerance, Command::Listing, false, {}},
+        {"Varprinto-Letter", nullptr, centred, false, kTolerance, Command::Listing, false, {}},
+        {"Varprinto-Letter/turned", nullptr, centred, true, kTolerance, Command::Listing, false, {}},
+        {"Varprinto-Coupon", nullptr, atTheEdge, false, kCustomPaperTolerance, Command::Listing, false, {}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.queue) + (c.command == Command::Coupons ? " coupons" : " listing"));
-        const std::optional<QMarginsF> margins = declaredMargins(QString::fromLatin1(c.queue));
-        ASSERT_TRUE(margins) << "no printable area in the model of " << c.queue;
-        const Destination destination(c.queue);
+        SCOPED_TRACE(std::string(c.destination) + (c.command == Command::Coupons ? " coupons" : " listing"));
+        const QString queue = QString::fromLatin1(c.destination).section(u'/', 0, 0);
+        const std::optional<DeclaredPaper> paper = declaredPaper(queue, QString::fromLatin1(c.paper));
+        ASSERT_TRUE(paper) << "no such paper in the model of " << queue.toStdString();
+        const Destination destination(c.destination);
+        form.Text1->setText(QString::fromLatin1(c.shift.y));
+        form.Text2->setText(QString::fromLatin1(c.shift.x));
+        form.Text11->setText(QString::fromLatin1(c.shift.stakeY));
+        const varprinto::CouponSettings settings = varprinto::ReadCouponSettings(
+            form.Text1->text(), form.Text2->text(),
+            {form.Text6->text(), form.Text7->text(), form.Text8->text(), form.Text9->text(), form.Text10->text(),
+             form.Text11->text(), form.Text12->text(), form.Text13->text(), form.Text14->text()});
+        const varprinto::Position header = varprinto::HeaderPosition(settings);
+        const varprinto::Position number = varprinto::RowNumberPosition(settings);
         if (form.Check4->isChecked() != c.feedFirst) clickBox(form.Check4);
         ASSERT_EQ(form.Check4->isChecked(), c.feedFirst);
 
         const QHash<QString, QDateTime> before = JobFiles(out);
         press(c.command);
-        ASSERT_EQ(messages(), c.messages);
+        ASSERT_EQ(messages(), c.feedFirst ? QStringList{feedMessage} : QStringList{});
         const QString job = nextJob(before, vtest::TimeLimitMs(30000));
         ASSERT_FALSE(job.isEmpty()) << "no new job file in " << out.path().toStdString() << " after 30 s";
 
         QString error;
         const std::optional<std::vector<PdfPage>> pages = ReadPdf(job, &error);
         ASSERT_TRUE(pages) << error.toStdString();
-        // A word at a position measured from the corner of the printable
-        // area that the printer declares.
-        auto findAt = [&](const PdfPage& page, const QString& text, double x, double y) {
-            for (const Word& w : page.words)
-                if (w.text == text && std::abs(w.x - margins->left() - x) <= kTolerance &&
-                    std::abs(w.y - margins->top() - y) <= kTolerance)
-                    return true;
-            return false;
-        };
+        // Every page is the paper, as the printer takes it, upright.
         for (const PdfPage& page : *pages) {
-            EXPECT_NEAR(page.width, 210, 0.5);
-            EXPECT_NEAR(page.height, 297, 0.5);
+            const QSizeF shown = c.turned ? QSizeF(page.height, page.width) : QSizeF(page.width, page.height);
+            EXPECT_NEAR(shown.width(), paper->size.width(), 0.01);
+            EXPECT_NEAR(shown.height(), paper->size.height(), 0.01);
         }
+        const QMarginsF& m = paper->margins;
+        // A word whose character cell begins at a position measured from the
+        // printable area's corner of the page. An upright page's corner is
+        // the paper's; a landscape page's top edge lies along the paper's
+        // left edge and its left edge along the paper's bottom edge, so the
+        // text runs upwards and its cell begins at the bottom left of its box.
+        auto wordAt = [&](const PdfPage& page, const QString& text, double x, double y) -> const Word* {
+            for (const Word& w : page.words) {
+                if (w.text != text) continue;
+                const bool there = c.turned ? std::abs(w.x - m.left() - y) <= c.tolerance &&
+                                                  std::abs(paper->size.height() - m.bottom() - w.bottom - x) <= c.tolerance
+                                            : std::abs(w.x - m.left() - x) <= c.tolerance &&
+                                                  std::abs(w.y - m.top() - y) <= c.tolerance;
+                if (there) return &w;
+            }
+            return nullptr;
+        };
+        // Where a word's cell begins, from the printable area's corner of the
+        // page.
+        auto placeOf = [&](const Word& w) {
+            return c.turned ? QPointF(paper->size.height() - m.bottom() - w.bottom, w.x - m.left())
+                            : QPointF(w.x - m.left(), w.y - m.top());
+        };
+        const QSizeF pageSize = c.turned ? paper->size.transposed() : paper->size;
 
         if (c.command == Command::Listing) {
             // One page: the header text from 1200 twips and the date from
             // 8400 twips on one line; the two listing lines at 1200 and 1440
             // twips down, each its number right-aligned against 600 twips
-            // and the line after it.
+            // and the line after it. Texts that begin beyond the paper's
+            // edge are not on it.
             ASSERT_EQ(pages->size(), 1u) << job.toStdString();
             const PdfPage& page = pages->front();
             std::optional<double> headerY;
             for (const Word& w : page.words)
-                if (w.text == listingFirstWord && std::abs(w.x - margins->left() - 1200 * kMillimetresPerTwip) <= kTolerance)
-                    headerY = w.y - margins->top();
+                if (w.text == listingFirstWord && std::abs(placeOf(w).x() - 1200 * kMillimetresPerTwip) <= c.tolerance)
+                    headerY = placeOf(w).y();
             ASSERT_TRUE(headerY) << Describe(page.words);
             const std::vector<PlacedWord> placed = listingWords(*headerY);
             ASSERT_EQ(placed.size(), 2u + 2 * 2);
-            for (const PlacedWord& p : placed)
-                EXPECT_TRUE(findAt(page, p.text, p.x, p.y))
+            int onPaper = 0;
+            for (const PlacedWord& p : placed) {
+                if (p.x + (c.turned ? m.top() : m.left()) >= pageSize.width()) continue;
+                ++onPaper;
+                EXPECT_TRUE(wordAt(page, p.text, p.x, p.y))
                     << "no \"" << p.text.toStdString() << "\" at (" << p.x << ", " << p.y
-                    << ") mm from the printable area's corner (" << margins->left() << ", " << margins->top()
-                    << "): " << Describe(page.words);
+                    << ") mm from the printable area's corner: " << Describe(page.words);
+            }
+            EXPECT_GE(onPaper, 4);
             continue;
         }
 
@@ -500,16 +575,24 @@ TEST_F(PrintQueues, MarksStandWhereThePrintableAreaOfEachPrinterBegins) {
             // four picks, one stake mark.
             ASSERT_EQ(coupons[0].marks.size(), 27u);
 
-            EXPECT_TRUE(findAt(page, headerFirstWord, header.x, header.y)) << Describe(page.words);
-            EXPECT_TRUE(findAt(page, QString::number(row + 1), number.x, number.y)) << Describe(page.words);
+            EXPECT_TRUE(wordAt(page, headerFirstWord, header.x, header.y)) << Describe(page.words);
+            EXPECT_TRUE(wordAt(page, QString::number(row + 1), number.x, number.y)) << Describe(page.words);
             std::vector<Word> marks;
             for (const Word& w : page.words)
                 if (w.text == QStringLiteral("*")) marks.push_back(w);
             EXPECT_EQ(marks.size(), coupons[0].marks.size()) << Describe(marks);
-            for (const varprinto::Position& m : coupons[0].marks)
-                EXPECT_TRUE(findAt(page, QStringLiteral("*"), m.x, m.y))
-                    << "no mark at (" << m.x << ", " << m.y << ") mm from the printable area's corner ("
-                    << margins->left() << ", " << margins->top() << "); marks: " << Describe(marks);
+            double worst = 0;
+            for (const varprinto::Position& mark : coupons[0].marks) {
+                const Word* w = wordAt(page, QStringLiteral("*"), mark.x, mark.y);
+                EXPECT_TRUE(w) << "no mark at (" << mark.x << ", " << mark.y
+                               << ") mm from the printable area's corner; marks: " << Describe(marks);
+                if (w) {
+                    const QPointF at = placeOf(*w);
+                    worst = std::max({worst, std::abs(at.x() - mark.x), std::abs(at.y() - mark.y)});
+                }
+            }
+            std::printf("[ measured ] %s page %zu: marks at most %.3f mm from their places\n", c.destination, p + 1,
+                        worst);
         }
     }
 }
