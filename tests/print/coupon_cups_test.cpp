@@ -28,12 +28,14 @@
 
 #include <cups/cups.h>
 #include <sys/socket.h>
+#include <pwd.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "common/sitesettings.h"
@@ -43,6 +45,10 @@
 #include "print/coupon.h"
 #include "print/form1.h"
 #include "print/listing.h"
+#include "tests/support/filesizelimit.h"
+#include "tests/support/hugefile.h"
+#include "tests/support/namedpipe.h"
+#include "tests/support/openrecord.h"
 #include "tests/support/timing.h"
 #include "tests/support/varprintowindowtest.h"
 
@@ -292,16 +298,43 @@ protected:
         ASSERT_TRUE(form.Check7[2]->isChecked());
     }
 
-    enum class Command { Coupons, Listing };
-    // Clicks "Szelv. kitölt" or "Lapra nyomtat" (its question answered OK),
-    // as the user does; checks that the window was busy for no longer than
+    // "Szelv. kitölt", "-> Kijelölt sor nyomtatása" (the second row
+    // selected), "-> Nyomtatás" (rows 1 to 2) and "Lapra nyomtat".
+    enum class Command { Coupons, SelectedRow, Range, Listing };
+    static const char* Name(Command command) {
+        switch (command) {
+        case Command::Coupons: return "coupons";
+        case Command::SelectedRow: return "the selected row";
+        case Command::Range: return "a range of rows";
+        case Command::Listing: return "listing";
+        }
+        return "";
+    }
+    // Clicks the command's button (the listing's question answered OK), as
+    // the user does; checks that the window was busy for no longer than
     // the run takes.
     void press(Command command, int limitMs = 10000) {
         vplat::MsgBoxScript::clear();
-        if (command == Command::Listing) vplat::MsgBoxScript::setNextAnswer(vplat::MsgResult::Ok);
+        QPushButton* button = form.Command3D1;
+        switch (command) {
+        case Command::Coupons: break;
+        case Command::SelectedRow:
+            clickRow(form.List1, 1);
+            button = form.Command3D5;
+            break;
+        case Command::Range:
+            form.Text3->setText(QStringLiteral("1"));
+            form.Text4->setText(QStringLiteral("2"));
+            button = form.Command3D9;
+            break;
+        case Command::Listing:
+            vplat::MsgBoxScript::setNextAnswer(vplat::MsgResult::Ok);
+            button = form.Command3D8;
+            break;
+        }
         QElapsedTimer busy;
         busy.start();
-        QTest::mouseClick(command == Command::Coupons ? form.Command3D1 : form.Command3D8, Qt::LeftButton);
+        QTest::mouseClick(button, Qt::LeftButton);
         EXPECT_LT(busy.elapsed(), vtest::TimeLimitMs(limitMs));
     }
     // The first word of every text of the listing of the loaded key, where
@@ -357,7 +390,7 @@ protected:
     // with this reason, as a critical message with the maker's title.
     void expectFailureForBoth(const QString& reason, int limitMs = 10000) {
         for (const Command command : {Command::Coupons, Command::Listing}) {
-            SCOPED_TRACE(command == Command::Coupons ? "coupons" : "listing");
+            SCOPED_TRACE(Name(command));
             press(command, limitMs);
             EXPECT_EQ(messages().join(u'|').toStdString(), (kRefused + reason + QStringLiteral(" !")).toStdString());
             ASSERT_FALSE(shown().empty());
@@ -601,7 +634,7 @@ TEST_F(PrintQueues, AJobThePrintSystemRefusesGivesTheMessage) {
     prepareKey();
     const Destination destination("Varprinto-Refuse");
     for (const Command command : {Command::Coupons, Command::Listing}) {
-        SCOPED_TRACE(command == Command::Coupons ? "coupons" : "listing");
+        SCOPED_TRACE(Name(command));
         const QHash<QString, QDateTime> before = JobFiles(out);
         press(command);
         const QStringList shownTexts = messages();
@@ -631,7 +664,7 @@ TEST_F(PrintQueues, ASchedulerGoneByTheTimeTheJobIsSentGivesTheMessage) {
         return printer;
     });
     for (const Command command : {Command::Coupons, Command::Listing}) {
-        SCOPED_TRACE(command == Command::Coupons ? "coupons" : "listing");
+        SCOPED_TRACE(Name(command));
         press(command);
         gone.reset();
         EXPECT_EQ(messages().join(u'|').toStdString(), (kRefused + kUnreachable + QStringLiteral(" !")).toStdString());
@@ -643,7 +676,7 @@ TEST_F(PrintQueues, AStoppedPrinterKeepsTheJobWaitingWithoutAMessage) {
     prepareKey();
     const Destination destination("Varprinto-Stopped");
     for (const Command command : {Command::Coupons, Command::Listing}) {
-        SCOPED_TRACE(command == Command::Coupons ? "coupons" : "listing");
+        SCOPED_TRACE(Name(command));
         const std::vector<int> before = WaitingJobs("Varprinto-Stopped");
         press(command);
         EXPECT_EQ(messages(), QStringList{});
@@ -679,16 +712,24 @@ TEST_F(PrintQueues, TheDefaultPrinterIsTheOneLpPrintsOn) {
         {"an instance's options only", none, none, "Dest Varprinto-PDF/two copies=2\n", "", "Varprinto-PDF", 1, {}},
         {"an instance as the default, with its options", none, none,
          "Dest Varprinto-Wide/two copies=2\nDefault Varprinto-Wide/two\n", "", "Varprinto-Wide", 2, {}},
+        // "lp" in PRINTER names no printer.
+        {"PRINTER saying lp", none, "lp", "Default Varprinto-Wide\n", "", "Varprinto-Wide", 1, {}},
         {"LPDEST naming no printer", "Varprinto-Ghost", none, "", "", nullptr, 0,
          QStringLiteral("nem létezik az alapértelmezettnek megadott Varprinto-Ghost nyomtató (LPDEST)")},
         {"PRINTER naming no printer", none, "Varprinto-Ghost", "Default Varprinto-Wide\n", "", nullptr, 0,
          QStringLiteral("nem létezik az alapértelmezettnek megadott Varprinto-Ghost nyomtató (PRINTER)")},
+        // A variable set but empty names a printer without a name: the
+        // print system looks no further.
+        {"PRINTER empty, with the print system's default", none, "", "", "", nullptr, 0,
+         QStringLiteral("az alapértelmezettnek megadott nyomtató neve üres (PRINTER)")},
+        {"PRINTER empty, with the user's options file naming a printer", none, "", "Default Varprinto-Wide\n", "",
+         nullptr, 0, QStringLiteral("az alapértelmezettnek megadott nyomtató neve üres (PRINTER)")},
+        {"LPDEST empty, with PRINTER naming a printer", "", "Varprinto-Full", "", "", nullptr, 0,
+         QStringLiteral("az alapértelmezettnek megadott nyomtató neve üres (LPDEST)")},
         {"the user's options file naming no printer", none, none, "Default Varprinto-Ghost/two\n", "", nullptr, 0,
-         QStringLiteral("nem létezik az alapértelmezettnek megadott Varprinto-Ghost/two nyomtató (%1)")
-             .arg(QFile::decodeName(userFile))},
+         QStringLiteral("nem létezik az alapértelmezettnek megadott nyomtató (%1)").arg(QFile::decodeName(userFile))},
         {"the system's options file naming no printer", none, none, "", "Default Varprinto-Ghost\n", nullptr, 0,
-         QStringLiteral("nem létezik az alapértelmezettnek megadott Varprinto-Ghost nyomtató (%1)")
-             .arg(QFile::decodeName(systemFile))},
+         QStringLiteral("nem létezik az alapértelmezettnek megadott nyomtató (%1)").arg(QFile::decodeName(systemFile))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -699,7 +740,7 @@ TEST_F(PrintQueues, TheDefaultPrinterIsTheOneLpPrintsOn) {
             continue;
         }
         for (const Command command : {Command::Coupons, Command::Listing}) {
-            SCOPED_TRACE(command == Command::Coupons ? "coupons" : "listing");
+            SCOPED_TRACE(Name(command));
             const QHash<QString, QDateTime> before = JobFiles(out);
             press(command);
             EXPECT_EQ(messages().join(u'|').toStdString(), "");
@@ -714,6 +755,140 @@ TEST_F(PrintQueues, TheDefaultPrinterIsTheOneLpPrintsOn) {
             EXPECT_EQ(record->queue.toStdString(), c.queue);
             EXPECT_EQ(record->copies, c.copies);
         }
+    }
+}
+
+TEST_F(PrintQueues, ASettingsFileThatIsNoPlainFileStopsTheRunAtOnce) {
+    prepareKey();
+    const Destination destination("Varprinto-PDF");
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString userOptions = Options().userFile();
+    const QString userClient = QFileInfo(userOptions).path() + QStringLiteral("/client.conf");
+    const QString systemOptions = Options().systemFile();
+    const QString notPlain = QStringLiteral("a(z) %1 nyomtatási beállításfájl nem közönséges fájl");
+    enum class Kind { Pipe, Device, Huge, Folder };
+    struct Case {
+        const char* what;
+        QString path;
+        Kind kind;
+        QString reason;
+    } cases[] = {
+        {"the user's options file a named pipe", userOptions, Kind::Pipe, notPlain.arg(userOptions)},
+        {"the user's options file a link to an endless device", userOptions, Kind::Device, notPlain.arg(userOptions)},
+        {"the user's options file of 1 GiB", userOptions, Kind::Huge,
+         QStringLiteral("a(z) %1 nyomtatási beállításfájl túl nagy").arg(userOptions)},
+        {"the user's options file a folder", userOptions, Kind::Folder, notPlain.arg(userOptions)},
+        {"the system's options file a named pipe", systemOptions, Kind::Pipe, notPlain.arg(systemOptions)},
+        {"the user's client settings a named pipe", userClient, Kind::Pipe, notPlain.arg(userClient)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<NamedPipe> pipe;
+        switch (c.kind) {
+        case Kind::Pipe:
+            pipe.emplace(c.path);
+            ASSERT_TRUE(pipe->ok());
+            break;
+        case Kind::Device: ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), c.path)); break;
+        case Kind::Huge: ASSERT_TRUE(MakeHugeFile(c.path)); break;
+        case Kind::Folder: ASSERT_TRUE(QDir().mkpath(c.path)); break;
+        }
+        const QHash<QString, QDateTime> before = JobFiles(out);
+        auto run = [&] { expectFailureForBoth(c.reason, 2000); };
+        // A run that waited on the pipe would hang the test: the pipe's
+        // watchdog lets it go on, and the check fails.
+        if (pipe)
+            EXPECT_TRUE(pipe->returnsAlone(run, std::chrono::seconds(5))) << "the run waited on the pipe";
+        else
+            run();
+        EXPECT_TRUE(nextJob(before, 500).isEmpty()) << "something was printed";
+        if (c.kind == Kind::Folder)
+            QDir(c.path).removeRecursively();
+        else
+            QFile::remove(c.path);
+    }
+    // With the files gone, the printer prints again.
+    const QHash<QString, QDateTime> before = JobFiles(out);
+    press(Command::Coupons);
+    EXPECT_EQ(messages().join(u'|').toStdString(), "");
+    EXPECT_FALSE(nextJob(before, vtest::TimeLimitMs(30000)).isEmpty()) << "nothing printed";
+}
+
+// The print system takes the folders of its settings once for each thread,
+// at its first call there: each case asks it in a thread of its own.
+TEST_F(PrintQueues, TheSettingsFilesLookedAtAreTheOnesThePrintSystemReads) {
+    const passwd* account = getpwuid(getuid());
+    ASSERT_TRUE(account);
+    const QString accountHome = QFile::decodeName(account->pw_dir);
+    const QByteArray none;  // not set
+    struct Case {
+        const char* what;
+        QByteArray home;
+        QString userFolder;  // where the user's own files are looked for
+    } cases[] = {
+        {"HOME set", QFile::encodeName(Options().home.path()), Options().home.path() + QStringLiteral("/.cups")},
+        {"HOME empty", "", QStringLiteral("/.cups")},
+        {"HOME not set: the account's home folder", none, accountHome + QStringLiteral("/.cups")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Environment home("HOME", c.home);
+        QStringList looked, read;
+        bool failed = true;
+        std::thread([&] {
+            const OpenRecord record({QStringLiteral("lpoptions"), QStringLiteral("client.conf")});
+            looked = vplat::PrintSystemSettingsFiles();
+            failed = vplat::OpenSystemPrinter()->failed();
+            read = record.paths();
+        }).join();
+        EXPECT_FALSE(failed);
+        EXPECT_TRUE(looked.contains(c.userFolder + QStringLiteral("/lpoptions"))) << looked.join(u' ').toStdString();
+        EXPECT_TRUE(looked.contains(c.userFolder + QStringLiteral("/client.conf"))) << looked.join(u' ').toStdString();
+        ASSERT_FALSE(read.isEmpty()) << "the print system read no settings file";
+        for (const QString& path : read)
+            EXPECT_TRUE(looked.contains(path)) << "the print system read " << path.toStdString()
+                                               << ", which the run does not look at: " << looked.join(u' ').toStdString();
+    }
+}
+
+TEST_F(PrintQueues, APrintFileThatCannotBeWrittenWholeSendsNoJob) {
+    prepareKey();
+    const Destination destination("Varprinto-PDF");
+    const QString reason = QStringLiteral("a nyomtatási fájl nem írható ki teljesen a(z) %1 mappába: "
+                                          "a fájl nagyobb lenne a megengedettnél")
+                               .arg(QDir::tempPath());
+    for (const Command command : {Command::Coupons, Command::SelectedRow, Command::Range, Command::Listing}) {
+        SCOPED_TRACE(Name(command));
+        // The size of the run's file, near enough: the same run into a PDF
+        // file of the same paper.
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("run.pdf"));
+        vplat::SetPrinterFactory([pdf] { return vplat::OpenPdfPrinter(pdf); });
+        press(command);
+        vplat::SetPrinterFactory({});
+        const qint64 size = QFileInfo(pdf).size();
+        ASSERT_GT(size, 8192) << "the run printed too little to be cut";
+        // Cut early, while the pages are written, and at the very end, when
+        // the rest is written out.
+        for (const qint64 limit : {qint64(4096), size - 512}) {
+            SCOPED_TRACE("cut at " + std::to_string(limit) + " of " + std::to_string(size) + " bytes");
+            const QHash<QString, QDateTime> before = JobFiles(out);
+            const std::vector<int> waiting = WaitingJobs("Varprinto-PDF");
+            {
+                const FileSizeLimit full{rlim_t(limit)};
+                ASSERT_TRUE(full.ok());
+                press(command);
+            }
+            EXPECT_EQ(messages().join(u'|').toStdString(), (kRefused + reason + QStringLiteral(" !")).toStdString());
+            EXPECT_EQ(WaitingJobs("Varprinto-PDF"), waiting);
+            EXPECT_TRUE(nextJob(before, 1000).isEmpty()) << "a cut file was printed";
+        }
+        // Without the limit the same run prints.
+        const QHash<QString, QDateTime> before = JobFiles(out);
+        press(command);
+        EXPECT_EQ(messages().join(u'|').toStdString(), "");
+        EXPECT_FALSE(nextJob(before, vtest::TimeLimitMs(30000)).isEmpty()) << "nothing printed";
     }
 }
 
@@ -762,7 +937,7 @@ TEST_F(PrintWithoutADefault, TheRunSaysNoDefaultIsSetUnlessTheUserNamesOne) {
     }
     const Destination destination("Varprinto-Full");
     for (const Command command : {Command::Coupons, Command::Listing}) {
-        SCOPED_TRACE(command == Command::Coupons ? "coupons" : "listing");
+        SCOPED_TRACE(Name(command));
         const QHash<QString, QDateTime> before = JobFiles(out);
         press(command);
         EXPECT_EQ(messages().join(u'|').toStdString(), "");
