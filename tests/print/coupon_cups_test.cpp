@@ -463,10 +463,14 @@ TEST_F(PrintQueues, MarksStandWhereThePrintableAreaOfEachPrinterBegins) {
     const QString headerFirstWord = site::CouponHeader().split(u' ').first();
     const QString listingFirstWord = site::ListingHeader().split(u' ').first();
 
-    // The user's options file: instances of the Letter queue whose options
-    // choose A4, and landscape.
+    // The user's options file: an instance of the Letter queue whose
+    // options choose A4, and instances of a queue whose printable area has
+    // four different margins for each turn of the page.
     const QByteArray instances = "Dest Varprinto-Letter/a4 PageSize=A4\n"
-                                 "Dest Varprinto-Letter/turned orientation-requested=4\n";
+                                 "Dest Varprinto-Fraction/turned orientation-requested=4\n"
+                                 "Dest Varprinto-Fraction/reversed orientation-requested=5\n"
+                                 "Dest Varprinto-Fraction/upside-down orientation-requested=6\n";
+    using Turn = vplat::PageTurn;
     const OptionsFiles files(instances, "");
     const QString feedMessage = QStringLiteral("A nyomtatás egy szelvény lap-dobásával indul !");
     // The shift fields: the vertical and horizontal shift of the origin and
@@ -484,28 +488,31 @@ TEST_F(PrintQueues, MarksStandWhereThePrintableAreaOfEachPrinterBegins) {
         const char* destination;  // a queue, or a queue's instance
         const char* paper;        // its paper; nullptr: the default paper of its model
         Shifts shift;
-        bool turned;              // landscape: the page's top along the paper's left edge
+        Turn turn;
         double tolerance;         // millimetres
         Command command;
         bool feedFirst;          // "Lapdobással indul !"
         std::vector<int> pages;  // coupons: the key row on each page, -1 for a page fed through empty
     } cases[] = {
-        {"Varprinto-Full", nullptr, centred, false, kTolerance, Command::Coupons, false, {0, 1}},
-        {"Varprinto-Wide", nullptr, centred, false, kTolerance, Command::Coupons, false, {0, 1}},
-        {"Varprinto-PDF", nullptr, centred, false, kTolerance, Command::Coupons, true, {-1, 0, 1}},
-        {"Varprinto-Fraction", nullptr, centred, false, kTolerance, Command::Coupons, false, {0, 1}},
-        {"Varprinto-Letter", nullptr, centred, false, kTolerance, Command::Coupons, false, {0, 1}},
-        {"Varprinto-Letter/a4", "A4", centred, false, kTolerance, Command::Coupons, false, {0, 1}},
-        {"Varprinto-Letter/turned", nullptr, centred, true, kTolerance, Command::Coupons, false, {0, 1}},
+        {"Varprinto-Full", nullptr, centred, Turn::Portrait, kTolerance, Command::Coupons, false, {0, 1}},
+        {"Varprinto-Wide", nullptr, centred, Turn::Portrait, kTolerance, Command::Coupons, false, {0, 1}},
+        {"Varprinto-PDF", nullptr, centred, Turn::Portrait, kTolerance, Command::Coupons, true, {-1, 0, 1}},
+        {"Varprinto-Fraction", nullptr, centred, Turn::Portrait, kTolerance, Command::Coupons, false, {0, 1}},
+        {"Varprinto-Letter", nullptr, centred, Turn::Portrait, kTolerance, Command::Coupons, false, {0, 1}},
+        {"Varprinto-Letter/a4", "A4", centred, Turn::Portrait, kTolerance, Command::Coupons, false, {0, 1}},
+        {"Varprinto-Fraction/turned", nullptr, centred, Turn::Landscape, kTolerance, Command::Coupons, false, {0, 1}},
+        {"Varprinto-Fraction/reversed", nullptr, centred, Turn::ReverseLandscape, kTolerance, Command::Coupons, false, {0, 1}},
+        {"Varprinto-Fraction/upside-down", nullptr, centred, Turn::ReversePortrait, kTolerance, Command::Coupons, false,
+         {0, 1}},
         // A paper of no whole number of points: the page a PDF file holds
         // is, and the print system centres it on the paper.
-        {"Varprinto-Coupon", nullptr, atTheEdge, false, kCustomPaperTolerance, Command::Coupons, true, {-1, 0, 1}},
-        {"Varprinto-Full", nullptr, centred, false, kTolerance, Command::Listing, false, {}},
-        {"Varprinto-Wide", nullptr, centred, false, kTolerance, Command::Listing, false, {}},
-        {"Varprinto-Fraction", nullptr, centred, false, kTolerance, Command::Listing, false, {}},
-        {"Varprinto-Letter", nullptr, centred, false, kTolerance, Command::Listing, false, {}},
-        {"Varprinto-Letter/turned", nullptr, centred, true, kTolerance, Command::Listing, false, {}},
-        {"Varprinto-Coupon", nullptr, atTheEdge, false, kCustomPaperTolerance, Command::Listing, false, {}},
+        {"Varprinto-Coupon", nullptr, atTheEdge, Turn::Portrait, kCustomPaperTolerance, Command::Coupons, true, {-1, 0, 1}},
+        {"Varprinto-Full", nullptr, centred, Turn::Portrait, kTolerance, Command::Listing, false, {}},
+        {"Varprinto-Wide", nullptr, centred, Turn::Portrait, kTolerance, Command::Listing, false, {}},
+        {"Varprinto-Fraction", nullptr, centred, Turn::Portrait, kTolerance, Command::Listing, false, {}},
+        {"Varprinto-Letter", nullptr, centred, Turn::Portrait, kTolerance, Command::Listing, false, {}},
+        {"Varprinto-Fraction/turned", nullptr, centred, Turn::Landscape, kTolerance, Command::Listing, false, {}},
+        {"Varprinto-Coupon", nullptr, atTheEdge, Turn::Portrait, kCustomPaperTolerance, Command::Listing, false, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.destination) + (c.command == Command::Coupons ? " coupons" : " listing"));
@@ -534,36 +541,50 @@ TEST_F(PrintQueues, MarksStandWhereThePrintableAreaOfEachPrinterBegins) {
         QString error;
         const std::optional<std::vector<PdfPage>> pages = ReadPdf(job, &error);
         ASSERT_TRUE(pages) << error.toStdString();
-        // Every page is the paper, as the printer takes it, upright.
+        // Every page is the paper as the printer takes it: upright, or
+        // standing on its side for a landscape page.
+        const bool sideways = c.turn == Turn::Landscape || c.turn == Turn::ReverseLandscape;
         for (const PdfPage& page : *pages) {
-            const QSizeF shown = c.turned ? QSizeF(page.height, page.width) : QSizeF(page.width, page.height);
+            const QSizeF shown = sideways ? QSizeF(page.height, page.width) : QSizeF(page.width, page.height);
             EXPECT_NEAR(shown.width(), paper->size.width(), 0.01);
             EXPECT_NEAR(shown.height(), paper->size.height(), 0.01);
         }
         const QMarginsF& m = paper->margins;
-        // A word whose character cell begins at a position measured from the
-        // printable area's corner of the page. An upright page's corner is
-        // the paper's; a landscape page's top edge lies along the paper's
-        // left edge and its left edge along the paper's bottom edge, so the
-        // text runs upwards and its cell begins at the bottom left of its box.
+        const double width = paper->size.width(), height = paper->size.height();
+        // Where a word's character cell begins on the page, from the corner
+        // of the page's printable area, as the word stands on the paper
+        // upright. A landscape page's top edge lies along the paper's left
+        // edge and its left edge along the paper's bottom edge: its text
+        // runs upwards, its cell beginning at the bottom left of the word's
+        // box. A reverse landscape page's top edge lies along the paper's
+        // right edge, its left edge along the paper's top: its text runs
+        // downwards from the box's top right. An upside-down page's text
+        // runs to the left from the box's bottom right.
+        auto placeOf = [&](const Word& w) {
+            switch (c.turn) {
+            case Turn::Portrait: break;
+            case Turn::Landscape: return QPointF(height - m.bottom() - w.bottom, w.x - m.left());
+            case Turn::ReverseLandscape: return QPointF(w.y - m.top(), width - m.right() - w.right);
+            case Turn::ReversePortrait: return QPointF(width - m.right() - w.right, height - m.bottom() - w.bottom);
+            }
+            return QPointF(w.x - m.left(), w.y - m.top());
+        };
+        // A word whose cell begins at a position measured from the corner of
+        // the page's printable area.
         auto wordAt = [&](const PdfPage& page, const QString& text, double x, double y) -> const Word* {
             for (const Word& w : page.words) {
-                if (w.text != text) continue;
-                const bool there = c.turned ? std::abs(w.x - m.left() - y) <= c.tolerance &&
-                                                  std::abs(paper->size.height() - m.bottom() - w.bottom - x) <= c.tolerance
-                                            : std::abs(w.x - m.left() - x) <= c.tolerance &&
-                                                  std::abs(w.y - m.top() - y) <= c.tolerance;
-                if (there) return &w;
+                const QPointF at = placeOf(w);
+                if (w.text == text && std::abs(at.x() - x) <= c.tolerance && std::abs(at.y() - y) <= c.tolerance)
+                    return &w;
             }
             return nullptr;
         };
-        // Where a word's cell begins, from the printable area's corner of the
-        // page.
-        auto placeOf = [&](const Word& w) {
-            return c.turned ? QPointF(paper->size.height() - m.bottom() - w.bottom, w.x - m.left())
-                            : QPointF(w.x - m.left(), w.y - m.top());
-        };
-        const QSizeF pageSize = c.turned ? paper->size.transposed() : paper->size;
+        // The page's width, and the margin left of its printable area.
+        const double pageWidth = sideways ? height : width;
+        const double leftMargin = c.turn == Turn::Portrait           ? m.left()
+                                  : c.turn == Turn::Landscape        ? m.bottom()
+                                  : c.turn == Turn::ReverseLandscape ? m.top()
+                                                                     : m.right();
 
         if (c.command == Command::Listing) {
             // One page: the header text from 1200 twips and the date from
@@ -582,7 +603,7 @@ TEST_F(PrintQueues, MarksStandWhereThePrintableAreaOfEachPrinterBegins) {
             ASSERT_EQ(placed.size(), 2u + 2 * 2);
             int onPaper = 0;
             for (const PlacedWord& p : placed) {
-                if (p.x + (c.turned ? m.top() : m.left()) >= pageSize.width()) continue;
+                if (leftMargin + p.x >= pageWidth) continue;
                 ++onPaper;
                 EXPECT_TRUE(wordAt(page, p.text, p.x, p.y))
                     << "no \"" << p.text.toStdString() << "\" at (" << p.x << ", " << p.y
