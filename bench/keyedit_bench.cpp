@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "main/form1.h"
+#include "common/filesizes.h"
 #include "common/textfile.h"
 #include "main/keys/evaluation.h"
 #include "main/keys/gyari.h"
@@ -184,13 +185,13 @@ void BM_SubstituteThirtyThousandRows(benchmark::State& state) {
     vplat::SetAppPath(folder.path());
     QDir().mkpath(folder.filePath(QStringLiteral("vkulcs")));
     const QString description = QStringLiteral("03_10_01_big Hármasok 10 eseményből");
-    WriteLines(folder.filePath(QStringLiteral("vkulcs/tippek.inf")), {description});
+    WriteLines(folder.filePath(QStringLiteral("vkulcs/tippek.inf")), {description}, filesize::kDescriptions);
     QStringList patterns;
     for (int i = 0; i < 30000; ++i) {
         const int a = 1 + i % 10, b = 1 + (i / 10) % 10, c = 1 + (i / 100) % 10;
         patterns << QStringLiteral("%1 %2 %3").arg(a, 3, 10, QLatin1Char('0')).arg(b, 3, 10, QLatin1Char('0')).arg(c, 3, 10, QLatin1Char('0'));
     }
-    WriteLines(folder.filePath(QStringLiteral("vkulcs/03_10_01_big")), patterns);
+    WriteLines(folder.filePath(QStringLiteral("vkulcs/03_10_01_big")), patterns, filesize::kKey);
 
     auto form = std::make_unique<Form1>();
     form->show();

@@ -1,7 +1,9 @@
 // The most bytes the programs take of a file of each kind they read. Each
 // bound lies far above any real file of its kind; a bigger file counts as a
 // file that cannot be read, so that no file, whatever its size, holds a
-// program for long or takes its memory.
+// program for long or takes its memory. The programs save a file of a kind
+// they read back within the same bound: a save that would write more fails
+// and leaves the old file (see WriteLines).
 #pragma once
 
 #include <QtGlobal>

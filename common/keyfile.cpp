@@ -1,5 +1,6 @@
 #include "common/keyfile.h"
 
+#include "common/filesizes.h"
 #include "common/textfile.h"
 
 #include <algorithm>
@@ -164,7 +165,7 @@ std::optional<QString> NormaliseRow(const QString& line) {
 QByteArray KeyFileBytes(const QStringList& rows) { return LinesFileBytes(rows); }
 
 bool WriteKeyFile(const QString& path, const QStringList& rows, QString* error) {
-    return WriteLines(path, rows, error);
+    return WriteLines(path, rows, filesize::kKey, error);
 }
 
 }  // namespace keyfile

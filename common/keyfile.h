@@ -130,8 +130,10 @@ QByteArray KeyFileBytes(const QStringList& rows);
 
 // Writes a key file. The rows go to a temporary file beside it, which takes
 // the file's place only when everything was written, so a failed save
-// leaves an existing file whole. On failure returns false and, when `error`
-// is given, stores a short reason there.
+// leaves an existing file whole. A key whose file would hold more bytes than
+// the programs read of a key file (filesize::kKey) is not saved: nothing is
+// written. On failure returns false and, when `error` is given, stores a
+// short reason there.
 bool WriteKeyFile(const QString& path, const QStringList& rows, QString* error = nullptr);
 
 }  // namespace keyfile

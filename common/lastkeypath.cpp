@@ -32,5 +32,5 @@ KeyDialogStart KeyOpenDialogStart(const QString& programFolder) {
 
 bool WriteLastKeyPath(const QString& file, const QString& keyFilePath) {
     MakeWritable(file);
-    return WriteLines(file, {keyFilePath});
+    return WriteLines(file, {keyFilePath}, filesize::kOneLine);
 }

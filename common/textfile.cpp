@@ -213,8 +213,18 @@ private:
     qsizetype size_ = 0;
 };
 
-bool SaveBytes(const QString& path, const QByteArray& bytes, QString* error)
+bool SaveBytes(const QString& path, const QByteArray& bytes, qsizetype maxBytes, QString* error)
 {
+    // A file its reader would refuse is not written at all: the old file
+    // stays as it is, untouched.
+    if (bytes.size() > maxBytes) {
+        if (error)
+            *error = QStringLiteral("cannot save %1: %2 bytes, more than the %3 bytes a file of its kind may hold")
+                         .arg(path)
+                         .arg(bytes.size())
+                         .arg(maxBytes);
+        return false;
+    }
     QSaveFile file(path);
     auto fail = [&](const QString& reason) {
         if (error)
@@ -468,14 +478,14 @@ QByteArray LinesFileBytes(const QStringList& lines)
     return FileBytes(text);
 }
 
-bool WriteLines(const QString& path, const QStringList& lines, QString* error)
+bool WriteLines(const QString& path, const QStringList& lines, qsizetype maxBytes, QString* error)
 {
-    return SaveBytes(path, LinesFileBytes(lines), error);
+    return SaveBytes(path, LinesFileBytes(lines), maxBytes, error);
 }
 
-bool WriteText(const QString& path, QStringView text, QString* error)
+bool WriteText(const QString& path, QStringView text, qsizetype maxBytes, QString* error)
 {
-    return SaveBytes(path, FileBytes(text), error);
+    return SaveBytes(path, FileBytes(text), maxBytes, error);
 }
 
 namespace {

@@ -92,15 +92,20 @@ QByteArray LinesFileBytes(const QStringList& lines);
 // over the old one only when all of that went well, so a failed save leaves
 // the old file whole. On failure returns false and, when `error` is given,
 // stores a short technical reason there.
-bool WriteLines(const QString& path, const QStringList& lines, QString* error = nullptr);
+//
+// `maxBytes` is the bound the reader of this kind of file takes (see
+// common/filesizes.h): a file of more bytes would not be read back, so it is
+// not saved. Nothing is written then, the old file stays whole and the save
+// fails.
+bool WriteLines(const QString& path, const QStringList& lines, qsizetype maxBytes, QString* error = nullptr);
 
 // Makes an existing file writable for its owner, so that a file left
 // read-only can be replaced; nothing happens when it does not exist.
 void MakeWritable(const QString& path);
 
 // Writes a text as it is (no line ends added; see FileBytes), the same safe
-// way as WriteLines.
-bool WriteText(const QString& path, QStringView text, QString* error = nullptr);
+// way and within the same bound as WriteLines.
+bool WriteText(const QString& path, QStringView text, qsizetype maxBytes, QString* error = nullptr);
 
 // Reads the comma-separated items of a text file one after the other: plain
 // items, and quoted items that may hold commas and line ends.

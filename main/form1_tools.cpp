@@ -104,7 +104,7 @@ void Form1::Command4_Click() {
     // A hidden or read-only fixed file is made writable, then replaced; a
     // save that fails leaves the old file whole.
     if (!Check2->isChecked()) MakeWritable(path);
-    if (!WriteLines(path, rows)) showCritical(SaveFailedMessage(path));
+    if (!WriteLines(path, rows, filesize::kOffer)) showCritical(SaveFailedMessage(path));
 }
 
 void Form1::Command20_Click() {

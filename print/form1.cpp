@@ -489,7 +489,7 @@ void Form1::Command3D3_Click() {
     const QString path = SettingsPath();
     // A file left read-only is made writable before it is replaced.
     MakeWritable(path);
-    if (!WriteText(path, FromCp1250(SettingsLine(texts, mark)))) showCritical(SettingsSaveFailedMessage(path));
+    if (!WriteText(path, FromCp1250(SettingsLine(texts, mark)), filesize::kOneLine)) showCritical(SettingsSaveFailedMessage(path));
 }
 
 void Form1::Command3D2_Click() { vplat::EndProgram(); }

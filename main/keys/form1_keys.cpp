@@ -383,7 +383,7 @@ void Form1::Command34_Click() {
     if (rows.empty()) return;
     const QString path = vplat::AppPath() + QLatin1Char('/') + keys::ResultsFileName();
     // Written whole or not at all: a failed save keeps the old file.
-    if (!WriteLines(path, keys::ResultsFileLines(rows))) showCritical(keys::ResultsSaveFailedMessage(path));
+    if (!WriteLines(path, keys::ResultsFileLines(rows), filesize::kResults)) showCritical(keys::ResultsSaveFailedMessage(path));
 }
 
 void Form1::Command35_Click() {

@@ -202,7 +202,7 @@ void gyari::WriteIndexBack() {
     if (DescIndexModified) {
         // An index that was not read whole is never written over, and a
         // failed write keeps the old file.
-        if (!indexReadWhole_ || !(QDir().mkpath(LibraryPath()) && WriteLines(IndexPath(), List1->Items())))
+        if (!indexReadWhole_ || !(QDir().mkpath(LibraryPath()) && WriteLines(IndexPath(), List1->Items(), filesize::kDescriptions)))
             showCritical(keys::IndexNotSavedMessage(IndexPath()));
     }
     accept();

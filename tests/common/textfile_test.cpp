@@ -9,6 +9,7 @@
 
 #include <sys/resource.h>
 
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -122,7 +123,7 @@ TEST(Cp1250, RoundTripThroughAFile)
     const QStringList lines = {QStringLiteral(u"őŐűŰáéíóöüú"), QString(), QStringLiteral(u"Kötéstiltás, 12")};
 
     QString error;
-    ASSERT_TRUE(WriteLines(path, lines, &error)) << error.toStdString();
+    ASSERT_TRUE(WriteLines(path, lines, kBound, &error)) << error.toStdString();
     EXPECT_EQ(ReadRaw(path), QByteArray("\xF5\xD5\xFB\xDB\xE1\xE9\xED\xF3\xF6\xFC\xFA\r\n"
                                         "\r\n"
                                         "K\xF6t\xE9stilt\xE1s, 12\r\n"));
@@ -274,7 +275,7 @@ TEST(WriteLines, EveryFileReadsBackAsItWasWritten)
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("varmolaweb.txt"));
     for (const Case& c : cases) {
-        ASSERT_TRUE(WriteLines(path, c.lines)) << c.what;
+        ASSERT_TRUE(WriteLines(path, c.lines, kBound)) << c.what;
         EXPECT_EQ(ReadRaw(path), c.bytes) << c.what;
         EXPECT_EQ(LinesFileBytes(c.lines), c.bytes) << c.what;
         EXPECT_EQ(ReadLines(path, kBound), c.lines) << c.what;
@@ -283,11 +284,11 @@ TEST(WriteLines, EveryFileReadsBackAsItWasWritten)
         ASSERT_TRUE(items.has_value()) << c.what;
         EXPECT_EQ(ReadAllItems(*items), c.lines) << c.what;
         // Written again as read, the same bytes.
-        ASSERT_TRUE(WriteLines(path, *ReadLines(path, kBound))) << c.what;
+        ASSERT_TRUE(WriteLines(path, *ReadLines(path, kBound), kBound)) << c.what;
         EXPECT_EQ(ReadRaw(path), c.bytes) << c.what;
     }
     // A text written as it is reads back too.
-    ASSERT_TRUE(WriteText(path, u"˙ţ1,2"));
+    ASSERT_TRUE(WriteText(path, u"˙ţ1,2", kBound));
     EXPECT_EQ(ReadText(path, kBound), QStringLiteral(u"˙ţ1,2"));
 }
 
@@ -342,12 +343,12 @@ TEST(ReadLines, AFileWithAByteOrderMarkIsReadInItsEncoding)
         ASSERT_TRUE(items.has_value()) << c.what;
         EXPECT_EQ(ReadAllItems(*items), QStringList({"10", QStringLiteral(u"Ősz, tél"), QStringLiteral(u"ű €")})) << c.what;
 
-        ASSERT_TRUE(WriteLines(path, *ReadLines(path, kBound)));
+        ASSERT_TRUE(WriteLines(path, *ReadLines(path, kBound), kBound));
         EXPECT_EQ(ReadRaw(path), QByteArray("\"10\",\"\xD5sz, t\xE9l\"\r\n\xFB \x80\r\n")) << c.what;
     }
     // What code page 1250 cannot write becomes 0x1A.
     WriteRaw(path, QByteArray("\xEF\xBB\xBF\xE4\xB8\xAD\xC5\x90\r\n"));
-    ASSERT_TRUE(WriteLines(path, *ReadLines(path, kBound)));
+    ASSERT_TRUE(WriteLines(path, *ReadLines(path, kBound), kBound));
     EXPECT_EQ(ReadRaw(path), QByteArray("\x1A\xD5\r\n"));
 }
 
@@ -450,9 +451,9 @@ TEST(WriteLines, ReplacesAnExistingFile)
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("vkulcs.txt"));
     WriteRaw(path, QByteArray("old content that is longer than the new one\r\n"));
-    ASSERT_TRUE(WriteLines(path, {"1", "2"}));
+    ASSERT_TRUE(WriteLines(path, {"1", "2"}, kBound));
     EXPECT_EQ(ReadRaw(path), QByteArray("1\r\n2\r\n"));
-    ASSERT_TRUE(WriteLines(path, {}));
+    ASSERT_TRUE(WriteLines(path, {}, kBound));
     EXPECT_EQ(ReadRaw(path), QByteArray());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"vkulcs.txt"}));
 }
@@ -463,10 +464,10 @@ TEST(WriteLines, FailsInAMissingFolder)
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("nincs/vkulcs.txt"));
     QString error;
-    EXPECT_FALSE(WriteLines(path, {"1"}, &error));
+    EXPECT_FALSE(WriteLines(path, {"1"}, kBound, &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(QFile::exists(path));
-    EXPECT_FALSE(WriteText(path, u"1\r\n"));
+    EXPECT_FALSE(WriteText(path, u"1\r\n", kBound));
 }
 
 TEST(WriteLines, FailsOnAFolderAndLeavesItAlone)
@@ -477,7 +478,7 @@ TEST(WriteLines, FailsOnAFolderAndLeavesItAlone)
     ASSERT_TRUE(QDir().mkdir(target));
     WriteRaw(target + QStringLiteral("/benne.txt"), "x");
     QString error;
-    EXPECT_FALSE(WriteLines(target, {"1"}, &error));
+    EXPECT_FALSE(WriteLines(target, {"1"}, kBound, &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(ReadRaw(target + QStringLiteral("/benne.txt")), QByteArray("x"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
@@ -507,7 +508,7 @@ TEST(WriteLines, FailedSaveLeavesTheOldFileWhole)
         {
             FileSizeLimit limit(c.limit);
             ASSERT_TRUE(limit.ok());
-            saved = WriteLines(path, c.lines, &error);
+            saved = WriteLines(path, c.lines, kBound, &error);
         }
         EXPECT_FALSE(saved) << c.limit;
         EXPECT_FALSE(error.isEmpty()) << c.limit;
@@ -529,9 +530,9 @@ TEST(WriteLines, AFailedFlushFailsTheSave)
     {
         const FlushFault fault;
         QString error;
-        EXPECT_FALSE(WriteLines(path, {" 3 "}, &error));
+        EXPECT_FALSE(WriteLines(path, {" 3 "}, kBound, &error));
         EXPECT_TRUE(error.contains(QStringLiteral("flush"))) << error.toStdString();
-        EXPECT_FALSE(WriteText(path, u" 3 \r\n"));
+        EXPECT_FALSE(WriteText(path, u" 3 \r\n", kBound));
         EXPECT_EQ(fault.failures(), 2);
     }
     EXPECT_EQ(ReadRaw(path), old);
@@ -541,10 +542,58 @@ TEST(WriteLines, AFailedFlushFailsTheSave)
     QTemporaryDir otherDir;
     ASSERT_TRUE(otherDir.isValid());
     const FlushFault other(otherDir.path());
-    ASSERT_TRUE(WriteLines(path, {" 3 "}));
+    ASSERT_TRUE(WriteLines(path, {" 3 "}, kBound));
     EXPECT_EQ(other.failures(), 0);
     EXPECT_GE(other.flushes(), 1);
     EXPECT_EQ(ReadRaw(path), QByteArray(" 3 \r\n"));
+}
+
+// A file is saved only when its reader, with the bound of its kind, takes it
+// back: a file of more bytes is not written at all, and the old file stays.
+// The bound counts the bytes as written, with the line ends and, for a text
+// written as UTF-8, its mark.
+TEST(WriteLines, AFileOverTheReadersBoundIsNotWritten)
+{
+    struct Case {
+        const char* what;
+        std::function<bool(const QString&, qsizetype, QString*)> save;
+        QByteArray bytes;  // as written
+    };
+    const std::vector<Case> cases = {
+        {"lines",
+         [](const QString& p, qsizetype b, QString* e) { return WriteLines(p, {"12345", QStringLiteral(u"Ősz")}, b, e); },
+         QByteArray("12345\r\n\xD5sz\r\n")},
+        {"a text", [](const QString& p, qsizetype b, QString* e) { return WriteText(p, u"1,2,\"Ősz\"", b, e); },
+         QByteArray("1,2,\"\xD5sz\"")},
+        {"lines written as UTF-8",
+         [](const QString& p, qsizetype b, QString* e) { return WriteLines(p, {QStringLiteral(u"ď»żab")}, b, e); },
+         QByteArray("\xEF\xBB\xBF" "\xC4\x8F\xC2\xBB\xC5\xBC" "ab\r\n")},
+    };
+    const QByteArray old("old\r\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const qsizetype size = c.bytes.size();
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("varmolaweb.txt"));
+        const QString missing = dir.filePath(QStringLiteral("nincs.txt"));
+        WriteRaw(path, old);
+
+        QString error;
+        EXPECT_FALSE(c.save(path, size - 1, &error));
+        EXPECT_TRUE(error.contains(path)) << error.toStdString();
+        EXPECT_TRUE(error.contains(QString::number(size))) << error.toStdString();
+        EXPECT_EQ(ReadRaw(path), old);
+        EXPECT_FALSE(c.save(missing, size - 1, nullptr));
+        EXPECT_FALSE(QFile::exists(missing));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"varmolaweb.txt"}));
+
+        // At the bound the file is written, and a reader with that bound
+        // takes it.
+        ASSERT_TRUE(c.save(path, size, &error)) << error.toStdString();
+        EXPECT_EQ(ReadRaw(path), c.bytes);
+        EXPECT_EQ(ReadFileBytes(path, size), c.bytes);
+    }
 }
 
 TEST(WriteText, WritesTheTextAsItIs)
@@ -552,7 +601,7 @@ TEST(WriteText, WritesTheTextAsItIs)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("szoveg.txt"));
-    ASSERT_TRUE(WriteText(path, u"Ősz\r\nvége"));
+    ASSERT_TRUE(WriteText(path, u"Ősz\r\nvége", kBound));
     EXPECT_EQ(ReadRaw(path), QByteArray("\xD5sz\r\nv\xE9ge"));
 }
 

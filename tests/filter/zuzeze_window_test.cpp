@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "common/filesizes.h"
+#include "common/keyfile.h"
 #include "filter/form1.h"
 #include "platform/filedialog.h"
 #include "platform/hoverhelp.h"
@@ -419,6 +421,32 @@ TEST_F(ZuzezeWindow, SaveWritesTheFilteredOrTheLoadedKeyAndRecordsItsPath) {
     EXPECT_TRUE(shown().empty());
     EXPECT_EQ(read(third), QByteArray("10002 H*\r\n10003 H*\r\n"));
     EXPECT_EQ(read(folder.file(QStringLiteral("filenev.txt"))), (second + QStringLiteral(".txt\r\n")).toLocal8Bit());
+}
+
+// A key that loads at the very bound of a key file, with LF line ends, takes
+// more bytes saved with CR LF than a key file may hold: the save is refused
+// as a save that cannot write, and no file that no program would load is
+// left in place of the old one.
+TEST_F(ZuzezeWindow, AKeyWhoseFileWouldBeTooBigToLoadIsNotSaved) {
+    const QByteArray pattern("10001 H*\n10002 D*\n10003 V*\n10004 H*\n10005 D*\n");
+    const QByteArray bytes = pattern.repeated(filesize::kKey / pattern.size());
+    ASSERT_EQ(bytes.size(), filesize::kKey - 1);
+    load(write(QStringLiteral("nagy.txt"), bytes));
+    ASSERT_TRUE(shown().empty());
+    ASSERT_EQ(form.List1->ListCount(), bytes.size() / 9);
+
+    const QString target = write(QStringLiteral("mentett.txt"), "10001 H*\r\n");
+    const QString pathFile = write(QStringLiteral("filenev.txt"), "C:\\regi.txt\r\n");
+    vplat::FileDialogScript::setNextFile(target);
+    form.Command3D2->click();
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0].text, keyfile::SaveFailedMessage(target));
+    EXPECT_EQ(shown()[0].icon, vplat::MsgIcon::Critical);
+    EXPECT_EQ(read(target), QByteArray("10001 H*\r\n"));
+    EXPECT_EQ(read(pathFile), QByteArray("C:\\regi.txt\r\n"));
+    EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("mentett*")}, QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("mentett.txt")});
+    EXPECT_EQ(form.List1->ListCount(), bytes.size() / 9);
 }
 
 TEST_F(ZuzezeWindow, HoverHelpInTheStatusPanel) {

@@ -740,6 +740,33 @@ TEST_F(GyariWindow, FailedWriteBackKeepsTheOldIndex) {
     }
 }
 
+// An index read whole at the bound of its kind, with LF line ends, would
+// take more bytes written back with CR LF than an index may hold: it is not
+// written back, as a write-back that failed, and the file stays as it was.
+TEST_F(GyariWindow, AnIndexTooBigToBeReadBackIsNotWritten) {
+    constexpr int kLines = 32768;
+    QByteArray bytes;
+    bytes.reserve(filesize::kDescriptions);
+    for (int i = 0; i < kLines; ++i)
+        bytes += QStringLiteral("01_05_03 %1 ").arg(i, 5, 10, QLatin1Char('0')).leftJustified(127, u'x').toLatin1() + '\n';
+    ASSERT_EQ(bytes.size(), filesize::kDescriptions);
+    writeBytes(indexPath(), bytes);
+    bool left = false;
+    openLibrary([&](gyari& g) {
+        ASSERT_EQ(g.List1->ListCount(), kLines);
+        g.Text1->setText(QStringLiteral("02_02_02 b"));
+        g.Command2->click();
+        ASSERT_EQ(g.List1->ListCount(), kLines + 1);
+        vplat::MsgBoxScript::clear();
+        g.Command4->click();
+        left = !g.isVisible();
+    });
+    EXPECT_TRUE(left);
+    expectCriticalStartingWith(QStringLiteral("A kulcsleírások mentése nem sikerült!"));
+    EXPECT_EQ(bytesOf(indexPath()), bytes);
+    EXPECT_EQ(QDir(library()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("tippek.inf")});
+}
+
 // --- Key substitution ---------------------------------------------------------------
 
 // Fifteen offer rows of events 10001 to 10015, each in a ban group of its

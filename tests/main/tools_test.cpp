@@ -32,6 +32,7 @@
 #include "main/keys/form3.h"
 #include "main/offer/form2.h"
 #include "platform/filedialog.h"
+#include "common/filesizes.h"
 #include "common/textfile.h"
 #include "platform/grid.h"
 #include "platform/listbox.h"
@@ -426,6 +427,61 @@ TEST_F(Tools, FailedMentesKeepsTheOldFileAndSaysSo) {
         // No half-written file is left behind.
         EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
         EXPECT_EQ(offer().size(), 20);
+    }
+}
+
+// A pasted offer whose file would hold more than "Vissza tölt" reads is not
+// saved: "Mentés" says that the save failed and the old file stays. An offer
+// whose file fits to the byte is saved and comes back whole.
+TEST_F(Tools, MentesSavesNoOfferTooBigToComeBack) {
+    // 4096 pasted lines of 1019 characters: each saved row takes 1024 bytes
+    // with its group and CR LF, so the file is exactly as big as an offer
+    // file may be; one character more and it is too big.
+    constexpr int kRows = 4096;
+    constexpr int kLine = 1019;
+    ASSERT_EQ(qsizetype(kRows) * (kLine + 5), filesize::kOffer);
+    const QString line = QStringLiteral("12345 H ") + QString(kLine - 13, u'ő') + QStringLiteral(" 1,85");
+    ASSERT_EQ(line.size(), kLine);
+    const QByteArray old("10000 H a  1,50*01\r\n");
+    struct Case {
+        const char* what;
+        QString last;  // the last pasted line
+        bool saved;
+    } cases[] = {
+        {"a file of the bound", line, true},
+        {"a byte more", line + u'x', false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBytes(fixedFile(), old);
+        const QStringList before = QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        QString pasted = (line + QStringLiteral("\r\n")).repeated(kRows - 1) + c.last + QStringLiteral("\r\n");
+        form.List5->Clear();
+        vplat::SetClipboardText(pasted);
+        pasted.clear();
+        form.Command1->click();
+        ASSERT_TRUE(shown().empty());
+        const QStringList rows = offer();
+        ASSERT_EQ(rows.size(), kRows);
+        ASSERT_EQ(rows.back(), c.last + QStringLiteral("*01"));
+
+        form.Command4->click();
+        if (c.saved) {
+            EXPECT_TRUE(shown().empty());
+            EXPECT_EQ(QFileInfo(fixedFile()).size(), filesize::kOffer);
+            form.List5->Clear();
+            form.Command20->click();
+            EXPECT_EQ(offer(), rows);
+        } else {
+            ASSERT_EQ(shown().size(), 1u);
+            EXPECT_EQ(shown()[0].text, QStringLiteral("A fogadási ajánlat mentése nem sikerült!") + QChar(13) +
+                                           vplat::AppPath() + "/" + kFixedFile);
+            EXPECT_EQ(shown()[0].icon, vplat::MsgIcon::Critical);
+            EXPECT_EQ(bytesOf(fixedFile()), old);
+            EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+            EXPECT_EQ(offer(), rows);
+        }
+        vplat::MsgBoxScript::clear();
     }
 }
 

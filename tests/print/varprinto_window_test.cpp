@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,7 +22,9 @@
 #include <optional>
 #include <vector>
 
+#include "common/filesizes.h"
 #include "common/keyfile.h"
+#include "common/leadnum.h"
 #include "platform/filedialog.h"
 #include "platform/listbox.h"
 #include "platform/msgbox.h"
@@ -585,6 +588,50 @@ TEST_F(VarprintoWindow, KeyConversionSavesThePickLayoutOrSaysItFailed) {
         EXPECT_EQ(form.Label4->text(), QStringLiteral(" 2"));
         EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("uj*")}, QDir::Files | QDir::Hidden),
                   QStringList{QStringLiteral("uj.txt")});
+    }
+}
+
+// A key file at the bound of its kind converts to more bytes than a key file
+// may hold (each pick grows from six characters to eight): the converted key
+// is not saved, as a save that cannot write, and the file before stays.
+TEST_F(VarprintoWindow, AConvertedKeyTooBigToLoadIsNotSaved) {
+    const QByteArray row("12345H\r\n");
+    const QString source = write(QStringLiteral("regi.txt"), row.repeated(filesize::kKey / row.size()));
+    ASSERT_EQ(QFileInfo(source).size(), filesize::kKey);
+    const QString target = write(QStringLiteral("uj.txt"), "12345 H*\r\n");
+    form.Label4->setText(QStringLiteral(" 1"));
+    vplat::FileDialogScript::setNextFile(source);
+    vplat::FileDialogScript::setNextFile(target);
+    form.SSCommand1->click();
+    ASSERT_EQ(vplat::FileDialogScript::shown().size(), 2u);
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0].text, keyfile::SaveFailedMessage(target));
+    EXPECT_EQ(shown()[0].icon, vplat::MsgIcon::Critical);
+    EXPECT_EQ(read(target), QByteArray("12345 H*\r\n"));
+    EXPECT_EQ(form.Label4->text(), QStringLiteral(" 1"));
+    EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("uj*")}, QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("uj.txt")});
+}
+
+// The settings file holds the fields' numbers, not their texts: fields of
+// the longest texts, and of the numbers with the most digits, still give a
+// file that the next start reads whole.
+TEST_F(VarprintoWindow, TheLongestSettingsAreSavedAndReadBack) {
+    const QString tiny = QStringLiteral("-4.9406564584124654e-324");  // the most decimals
+    const QString huge = QStringLiteral("-1e308");                    // the most digits
+    for (const QString& number : {tiny, huge}) {
+        SCOPED_TRACE(number.toStdString());
+        const QString text = number + QString(32767 - number.size(), u'x');
+        for (QLineEdit* field : SettingsFields(form)) field->setText(text);
+        ASSERT_EQ(form.Text14->text().size(), 32767);
+        form.Option2[2]->setChecked(true);
+        form.Command3D3->click();
+        EXPECT_TRUE(shown().empty());
+        EXPECT_LE(QFileInfo(settingsPath()).size(), filesize::kOneLine);
+
+        const std::unique_ptr<varprinto::Form1> next = startWithSettings(read(settingsPath()));
+        EXPECT_EQ(SelectedMark(*next), 2);
+        for (const QString& read : SettingsTexts(*next)) EXPECT_EQ(Val(read), Val(number)) << read.toStdString();
     }
 }
 
