@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QMarginsF>
@@ -70,26 +71,37 @@ public:
         QTemporaryFile name(QDir::tempPath() + QStringLiteral("/varmola-print-XXXXXX.pdf"));
         name.setAutoRemove(false);
         if (!name.open()) return nullptr;
-        auto file = std::make_unique<PrintFile>(name.fileName(), true);
-        name.close();
-        if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate)) return nullptr;
-        return file;
+        return std::make_unique<PrintFile>(name.fileName(), true);
     }
 
-    // Writes out what is still held back and tells whether every byte
-    // reached the file; otherwise the reason, in the user's language.
-    QString finishWriting() {
-        if (!flush() && error_ == 0) error_ = errno ? errno : EIO;
+    // Opens the file for the document's first page; the reason when it
+    // cannot be.
+    QString start() {
+        if (open(QIODevice::WriteOnly | QIODevice::Truncate)) return {};
+        return QStringLiteral("a(z) %1 nyomtatási fájl nem hozható létre").arg(QDir::toNativeSeparators(fileName()));
+    }
+
+    // Why the file is not whole, in the user's language, when a write
+    // failed so far; empty otherwise.
+    QString unwritten() const {
         if (error_ == 0) return {};
         QString cause;
         switch (error_) {
         case ENOSPC:
         case EDQUOT: cause = QStringLiteral("nincs elég hely a lemezen"); break;
         case EFBIG: cause = QStringLiteral("a fájl nagyobb lenne a megengedettnél"); break;
+        case EIO: cause = QStringLiteral("írási hiba a lemezen"); break;
         default: cause = QStringLiteral("írási hiba (%1)").arg(QString::fromLocal8Bit(std::strerror(error_)));
         }
         return QStringLiteral("a nyomtatási fájl nem írható ki teljesen a(z) %1 mappába: %2")
             .arg(QDir::toNativeSeparators(QFileInfo(fileName()).absolutePath()), cause);
+    }
+
+    // Writes out what is still held back; then as unwritten().
+    QString finishWriting() {
+        errno = 0;
+        if (!flush() && error_ == 0) error_ = errno ? errno : EIO;
+        return unwritten();
     }
 
 protected:
@@ -134,20 +146,20 @@ public:
     void startPage() override { ++pendingPages_; }
 
     void finish() override {
-        if (!writer_) return;
+        if (!writer_ || stoppedWriting()) return;
         // Only empty pages fed: each of them is a page, the first being the
         // page the painter starts on.
         if (!painter_.isActive() && pendingPages_ > 0 && begin()) {
             for (; pendingPages_ > 1; --pendingPages_)
                 if (!writer_->newPage()) {
-                    fail(QStringLiteral("a nyomtató nem tudott új lapot kezdeni"));
+                    failPage();
                     break;
                 }
             pendingPages_ = 0;
         }
-        if (!painter_.isActive()) return;  // nothing to send
+        if (!painter_.isActive() || failed()) return;  // nothing to send
         if (!painter_.end()) {
-            fail(QStringLiteral("a nyomtató nem fogadta el a dokumentumot"));
+            if (!stoppedWriting()) fail(QStringLiteral("a nyomtató nem fogadta el a dokumentumot"));
             return;
         }
         if (const QString unwritten = file_->finishWriting(); !unwritten.isEmpty()) {
@@ -174,7 +186,7 @@ public:
 
 protected:
     void draw(const QString& text) override {
-        if (!writer_) return;
+        if (!writer_ || stoppedWriting()) return;
         if (!painter_.isActive()) {
             if (!begin()) return;
         }
@@ -182,7 +194,7 @@ protected:
         // through empty before the first text stays an empty page).
         for (; pendingPages_ > 0; --pendingPages_)
             if (!writer_->newPage()) {
-                fail(QStringLiteral("a nyomtató nem tudott új lapot kezdeni"));
+                failPage();
                 return;
             }
         const CurrentFont& f = currentFont();
@@ -200,7 +212,25 @@ private:
     // Device units per inch.
     static constexpr int kResolution = 1200;
 
+    // Whether a write into the file failed: the document fails with the
+    // reason, and nothing more is painted into it.
+    bool stoppedWriting() {
+        const QString reason = file_->unwritten();
+        if (reason.isEmpty()) return false;
+        fail(reason);
+        return true;
+    }
+    // A new page the writer could not start, mostly for a write that
+    // failed.
+    void failPage() {
+        if (!stoppedWriting()) fail(QStringLiteral("a nyomtató nem tudott új lapot kezdeni"));
+    }
+
     bool begin() {
+        if (const QString reason = file_->start(); !reason.isEmpty()) {
+            fail(reason);
+            return false;
+        }
         if (!painter_.begin(writer_.get())) {
             fail(QStringLiteral("a nyomtató nem érhető el"));
             return false;
@@ -533,10 +563,8 @@ std::unique_ptr<Printer> OpenSystemPrinter() {
 }
 
 std::unique_ptr<Printer> OpenPdfPrinter(const QString& path) {
-    auto file = std::make_unique<PrintFile>(path);
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return std::make_unique<QtPrinter>(QStringLiteral("a(z) %1 fájl nem hozható létre").arg(path));
-    return std::make_unique<QtPrinter>(std::move(file), WholePage(QPageSize(QPageSize::A4).size(QPageSize::Point)));
+    return std::make_unique<QtPrinter>(std::make_unique<PrintFile>(path),
+                                       WholePage(QPageSize(QPageSize::A4).size(QPageSize::Point)));
 }
 
 void SetPrinterFactory(std::function<std::unique_ptr<Printer>()> factory) { Factory() = std::move(factory); }

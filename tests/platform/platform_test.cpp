@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -15,7 +16,9 @@
 #include "platform/grid.h"
 #include "platform/listbox.h"
 #include "platform/msgbox.h"
+#include "platform/printer.h"
 #include "platform/system.h"
+#include "tests/support/filesizelimit.h"
 #include "tests/support/hugefile.h"
 #include "tests/support/idle.h"
 #include "tests/support/namedpipe.h"
@@ -303,3 +306,40 @@ TEST(GridTest, EveryMouseClickOnACellIsAClick) {
     EXPECT_EQ(clicks.count(), 5);
 }
 }  // namespace
+
+// A PDF file that cannot be written whole fails the document with the
+// reason, wherever the writing stops; a whole one does not.
+TEST(PrinterTest, AFileThatCannotBeWrittenWholeFailsTheDocument) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("doc.pdf"));
+    auto printPages = [&](int pages) {
+        std::unique_ptr<vplat::Printer> printer = vplat::OpenPdfPrinter(path);
+        printer->setFontName(QStringLiteral("arial black"));
+        printer->setScale(vplat::Printer::Scale::Millimetres);
+        for (int page = 0; page < pages; ++page) {
+            if (page > 0) printer->newPage();
+            for (int mark = 0; mark < 60; ++mark) {
+                printer->setCurrentX(10 + mark);
+                printer->setCurrentY(10 + 3 * mark);
+                printer->print(QStringLiteral("x"));
+            }
+        }
+        printer->endDoc();
+        return printer;
+    };
+    ASSERT_FALSE(printPages(20)->failed());
+    const qint64 whole = QFileInfo(path).size();
+    ASSERT_GT(whole, 20000);
+    const QString reason = QStringLiteral("a nyomtatási fájl nem írható ki teljesen a(z) %1 mappába: "
+                                          "a fájl nagyobb lenne a megengedettnél")
+                               .arg(dir.path());
+    for (const qint64 limit : {qint64(0), qint64(4096), whole / 2, whole - 100}) {
+        SCOPED_TRACE("cut at " + std::to_string(limit) + " of " + std::to_string(whole) + " bytes");
+        const FileSizeLimit full{rlim_t(limit)};
+        ASSERT_TRUE(full.ok());
+        const std::unique_ptr<vplat::Printer> printer = printPages(20);
+        EXPECT_TRUE(printer->failed());
+        EXPECT_EQ(printer->error().toStdString(), reason.toStdString());
+    }
+}
