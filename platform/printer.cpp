@@ -404,10 +404,12 @@ Destination DefaultDestination(QString* reason) {
 
 // The paper a destination prints on: as its model marks it with the
 // destination's options (the print system's defaults for the printer and
-// the options kept for it or its instance), or, for a printer without a
-// model, the print system's default medium for it. `landscape` is the
-// turn the model gives a page printed "landscape" (90 or -90).
-std::optional<Paper> DestinationPaper(const cups_dest_t& dest, int* landscape) {
+// the options kept for it or its instance); for a printer without a model,
+// the print system's default medium for it; for one it knows no paper of
+// (a raw queue, which passes the document on as it is), A4, all of it
+// printable. `landscape` is the turn the model gives a page printed
+// "landscape" (90 or -90).
+Paper DestinationPaper(const cups_dest_t& dest, int* landscape) {
     *landscape = 90;
     char model[1024] = "";
     time_t modified = 0;
@@ -425,7 +427,7 @@ std::optional<Paper> DestinationPaper(const cups_dest_t& dest, int* landscape) {
                               QMarginsF(size->left, size->length - size->top, size->width - size->right, size->bottom)};
             if (ppd->landscape < 0) *landscape = -90;
             ppdClose(ppd);
-            return paper;
+            if (paper) return *paper;
         }
     }
 #pragma GCC diagnostic pop
@@ -441,7 +443,7 @@ std::optional<Paper> DestinationPaper(const cups_dest_t& dest, int* landscape) {
         }
         cupsFreeDestInfo(info);
     }
-    return paper;
+    return paper.value_or(Paper{QPageSize(QPageSize::A4).size(QPageSize::Point), QMarginsF()});
 }
 
 // How a destination's options turn the page on the paper: the
@@ -549,9 +551,7 @@ std::unique_ptr<Printer> OpenSystemPrinter() {
     // whole; positions start at the top left of the printable area that
     // the printer declares, exactly.
     int landscape = 90;
-    const std::optional<Paper> paper = DestinationPaper(*dest, &landscape);
-    if (!paper) return failed(QStringLiteral("a(z) %1 nyomtató papírmérete nem olvasható").arg(QString::fromUtf8(dest->name)));
-    const PageOnPaper page = PlacePage(*paper, DestinationTurn(*dest, landscape));
+    const PageOnPaper page = PlacePage(DestinationPaper(*dest, &landscape), DestinationTurn(*dest, landscape));
     // The pages are painted into a PDF file, which is then handed to the
     // print system as the job, so that its answer is known.
     std::unique_ptr<PrintFile> file = PrintFile::Temporary();

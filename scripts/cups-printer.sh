@@ -19,6 +19,8 @@
 #                       190 mm, not whole points); printable area 4.25 pt
 #                       from the left, 8.75 pt from the top, 5.5 pt from the
 #                       right, 6.5 pt from the bottom
+#   Varprinto-Raw       no model at all (a raw queue): the print system knows
+#                       no paper for it and passes the document on as it is
 #   Varprinto-Refuse    as Varprinto-PDF, but refusing every job (cupsreject)
 #   Varprinto-Stopped   as Varprinto-PDF, but stopped (cupsdisable): jobs wait
 #
@@ -60,7 +62,7 @@ default_queue=Varprinto-PDF
 # paper its name, its size (width and length in points) and the printable
 # area ("*ImageableArea": left, bottom, right and top edges in points).
 queues=(Varprinto-PDF Varprinto-Full Varprinto-Wide Varprinto-Fraction Varprinto-Letter Varprinto-Coupon
-        Varprinto-Refuse Varprinto-Stopped)
+        Varprinto-Raw Varprinto-Refuse Varprinto-Stopped)
 declare -A papers=(
     [Varprinto-PDF]="A4:595:842:12 12 583 824"
     [Varprinto-Full]="A4:595:842:0 0 595 842"
@@ -68,6 +70,7 @@ declare -A papers=(
     [Varprinto-Fraction]="A4:595:842:5.67 11.34 572.32 824.99"
     [Varprinto-Letter]="Letter:612:792:18.5 18.25 593.5 773.75;A4:595:842:18.5 18.25 576.5 823.75"
     [Varprinto-Coupon]="Coupon:232.44:538.58:4.25 6.5 226.94 529.83"
+    [Varprinto-Raw]=""
     [Varprinto-Refuse]="A4:595:842:12 12 583 824"
     [Varprinto-Stopped]="A4:595:842:12 12 583 824"
 )
@@ -242,7 +245,9 @@ EOF
     chmod 0700 "$work/bin/backend/pdfdir"  # runs as root: writes where the caller reads
 
     local q
-    for q in "${queues[@]}"; do write_ppd "$q" "${papers[$q]}"; done
+    for q in "${queues[@]}"; do
+        if [ -n "${papers[$q]}" ]; then write_ppd "$q" "${papers[$q]}"; else rm -f "$conf/$q.ppd"; fi
+    done
 }
 
 # A queue's model: the papers given ("name:width:length:area;..."), the
@@ -307,9 +312,11 @@ default_destination() {
 
 # Makes every queue (again) with its model, its device and its state.
 add_queues() {
-    local q
+    local q model
     for q in "${queues[@]}"; do
-        lpadmin -p "$q" -v "pdfdir:$out" -P "$conf/$q.ppd" -o printer-error-policy=abort-job \
+        model=(-P "$conf/$q.ppd")
+        [ -n "${papers[$q]}" ] || model=(-m raw)
+        lpadmin -p "$q" -v "pdfdir:$out" "${model[@]}" -o printer-error-policy=abort-job \
             -D "PDF files in $out" >/dev/null 2>"$log/lpadmin.err" ||
             die "lpadmin could not make the queue $q: $(cat "$log/lpadmin.err")"
         case "$q" in

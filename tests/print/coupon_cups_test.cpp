@@ -428,8 +428,12 @@ protected:
         QSizeF size;
         QMarginsF margins;
     };
+    // A queue without a model (a raw queue) declares none: the page is A4
+    // (595 x 842 points), all of it printable, and goes to the printer as
+    // it is.
     std::optional<DeclaredPaper> declaredPaper(const QString& queue, QString paper = {}) const {
         QFile ppd(work + QStringLiteral("/conf/") + queue + QStringLiteral(".ppd"));
+        if (!ppd.exists()) return DeclaredPaper{QSizeF(595, 842) * kMillimetresPerPoint, QMarginsF()};
         if (!ppd.open(QIODevice::ReadOnly)) return std::nullopt;
         const QString text = QString::fromLatin1(ppd.readAll());
         if (paper.isEmpty()) {
@@ -499,6 +503,7 @@ TEST_F(PrintQueues, MarksStandWhereThePrintableAreaOfEachPrinterBegins) {
         {"Varprinto-PDF", nullptr, centred, Turn::Portrait, kTolerance, Command::Coupons, true, {-1, 0, 1}},
         {"Varprinto-Fraction", nullptr, centred, Turn::Portrait, kTolerance, Command::Coupons, false, {0, 1}},
         {"Varprinto-Letter", nullptr, centred, Turn::Portrait, kTolerance, Command::Coupons, false, {0, 1}},
+        {"Varprinto-Raw", nullptr, centred, Turn::Portrait, kTolerance, Command::Coupons, false, {0, 1}},
         {"Varprinto-Letter/a4", "A4", centred, Turn::Portrait, kTolerance, Command::Coupons, false, {0, 1}},
         {"Varprinto-Fraction/turned", nullptr, centred, Turn::Landscape, kTolerance, Command::Coupons, false, {0, 1}},
         {"Varprinto-Fraction/reversed", nullptr, centred, Turn::ReverseLandscape, kTolerance, Command::Coupons, false, {0, 1}},
