@@ -30,24 +30,9 @@ QStringView PickAt(QStringView row, int k) {
 
 namespace {
 
-// A digit and an outcome letter ("H", "D", "V", upper case only) among
-// characters, code page 1250 bytes (a byte above 0x7F is neither) or UTF-16
-// units.
-template <typename Char>
-bool IsDigitUnit(Char c) {
-    return c >= Char('0') && c <= Char('9');
-}
-template <typename Char>
-bool IsOutcomeLetterUnit(Char c) {
-    return c == Char('H') || c == Char('D') || c == Char('V');
-}
-
-bool IsDigit(QChar c) { return IsDigitUnit(c.unicode()); }
-bool IsOutcomeLetter(QChar c) { return IsOutcomeLetterUnit(c.unicode()); }
-
 bool IsOutcomeCode(QChar first, QChar second, Outcomes outcomes) {
     if (first == u' ' && IsOutcomeLetter(second)) return true;
-    return outcomes == Outcomes::LettersOrDigits && IsDigit(first) && IsDigit(second);
+    return outcomes == Outcomes::LettersOrDigits && IsPickDigit(first) && IsPickDigit(second);
 }
 
 }  // namespace
@@ -56,7 +41,7 @@ int EventIdOf(QStringView pick) {
     if (pick.size() < kEventIdLength) return -1;
     int id = 0;
     for (int i = 0; i < kEventIdLength; ++i) {
-        if (!IsDigit(pick[i])) return -1;
+        if (!IsPickDigit(pick[i])) return -1;
         id = id * 10 + (pick[i].unicode() - u'0');
     }
     return id;
@@ -81,7 +66,7 @@ QString KeptText(QStringView line) {
     QString kept;
     kept.reserve(line.size() + line.size() / 4);
     for (const QChar c : line) {
-        if (IsDigit(c)) {
+        if (IsPickDigit(c)) {
             kept += c;
         } else if (IsOutcomeLetter(c)) {
             kept += u' ';
@@ -97,8 +82,8 @@ namespace {
 // " V" or two digits).
 template <typename Char>
 bool IsPickBody(const Char* p) {
-    return IsDigitUnit(p[0]) && IsDigitUnit(p[1]) && IsDigitUnit(p[2]) && IsDigitUnit(p[3]) && IsDigitUnit(p[4]) &&
-           ((p[5] == Char(' ') && IsOutcomeLetterUnit(p[6])) || (IsDigitUnit(p[5]) && IsDigitUnit(p[6])));
+    return IsPickDigit(p[0]) && IsPickDigit(p[1]) && IsPickDigit(p[2]) && IsPickDigit(p[3]) && IsPickDigit(p[4]) &&
+           ((p[5] == Char(' ') && IsOutcomeLetter(p[6])) || (IsPickDigit(p[5]) && IsPickDigit(p[6])));
 }
 
 template <typename Char>
@@ -131,9 +116,9 @@ qsizetype Normalise(const Char* line, qsizetype size, char16_t* const start) {
     for (const Char* c = line; c != line + size; ++c) {
         if (*c == Char('*')) {
             if (filled != 0) return -1;
-        } else if (IsDigitUnit(*c)) {
+        } else if (IsPickDigit(*c)) {
             if (!keep(char16_t(*c))) return -1;
-        } else if (IsOutcomeLetterUnit(*c)) {
+        } else if (IsOutcomeLetter(*c)) {
             if (!keep(u' ') || !keep(char16_t(*c))) return -1;
         }
     }

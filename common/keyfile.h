@@ -30,6 +30,8 @@ inline constexpr QChar kPickEnd = u'*';
 inline QString DefaultFileName() { return QStringLiteral("vkulcs.txt"); }
 inline QString FileFilter() { return QStringLiteral("Minden(*.*)|*.*|Text(*.txt)|*.txt"); }
 inline QString DefaultExtension() { return QStringLiteral("txt"); }
+// Critical, OK, maker title: a key file to load is no rows of whole picks.
+inline QString BadFormatMessage() { return QStringLiteral("Hibás kulcsformátun !"); }
 // Critical, OK, maker title: a key file could not be written.
 inline QString SaveFailedMessage(const QString& path) {
     return QStringLiteral("A kulcs mentése nem sikerült!") + QChar(13) + path;
@@ -39,6 +41,20 @@ inline QString SaveFailedMessage(const QString& path) {
 // longer code keeps its last two characters, an empty one gives two blanks)
 // and "*". Eight characters for a five-character event id.
 QString MakePick(QStringView eventId, QStringView outcome);
+
+// A digit of a pick ("0" to "9") and an outcome letter ("H", "D" or "V",
+// upper case only), among characters, code page 1250 bytes (a byte above
+// 0x7F is neither) or UTF-16 units.
+template <typename Char>
+constexpr bool IsPickDigit(Char c) {
+    return c >= Char('0') && c <= Char('9');
+}
+template <typename Char>
+constexpr bool IsOutcomeLetter(Char c) {
+    return c == Char('H') || c == Char('D') || c == Char('V');
+}
+constexpr bool IsPickDigit(QChar c) { return IsPickDigit(c.unicode()); }
+constexpr bool IsOutcomeLetter(QChar c) { return IsOutcomeLetter(c.unicode()); }
 
 // The number of picks of a row: (length + 1) \ 8.
 inline int PickCount(QStringView row) { return int((row.size() + 1) / kPickLength); }

@@ -24,11 +24,16 @@ public:
         if (at_ >= size_) return false;
         const qsizetype end = lineEnd(at_);
         line = {text_ + at_, end - at_, ++number_};
-        at_ = end + 1;
-        if (end < size_ && text_[end] == Char('\r') && at_ < size_ && text_[at_] == Char('\n')) ++at_;
+        if (end == size_) {
+            at_ = size_;  // a last line without a line end
+        } else {
+            at_ = end + 1;
+            if (text_[end] == Char('\r') && at_ < size_ && text_[at_] == Char('\n')) ++at_;
+        }
         return true;
     }
-    // Where the text from `at` on stands.
+    // Where the text after the lines given so far begins: past the last
+    // line's end, never past the end of the text.
     qsizetype at() const { return at_; }
 
 private:

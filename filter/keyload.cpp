@@ -39,7 +39,7 @@ KeyRead::Stop Fault(const Char* item, qsizetype size, std::vector<int>& places) 
         // the outcome letters, which follow no pattern, cost no guesses.
         const int id = FiveDigitId(p);
         const bool badFormat = (id < 0) | (p[7] != Char('*'));
-        const bool badOutcome = (p[5] != Char(' ')) | !((p[6] == Char('H')) | (p[6] == Char('D')) | (p[6] == Char('V')));
+        const bool badOutcome = (p[5] != Char(' ')) | !keyfile::IsOutcomeLetter(p[6]);
         if (badFormat | badOutcome) {
             places.resize(first);
             return badFormat ? KeyRead::Stop::BadFormat : KeyRead::Stop::BadOutcome;
@@ -115,7 +115,7 @@ KeyRead ReadKey(ItemReader items, const std::function<void()>& beforeRows) {
             read.stop = fault;
             read.item = counter;
             read.itemText = items.textOf(span);
-            read.message = fault == KeyRead::Stop::BadFormat ? BadFormatMessage() : BadOutcomeMessage(counter, read.itemText);
+            read.message = fault == KeyRead::Stop::BadFormat ? keyfile::BadFormatMessage() : BadOutcomeMessage(counter, read.itemText);
             return read;
         }
         Row row{0, span, -1};

@@ -13,8 +13,9 @@
 
 namespace zuzeze {
 
-// Messages (critical icon, OK button, maker title).
-inline QString BadFormatMessage() { return QStringLiteral("Hibás kulcsformátun !"); }
+// Messages (critical icon, OK button, maker title). A file that is no rows
+// of whole picks gives keyfile::BadFormatMessage().
+//
 // A pick whose outcome is not "H", "D" or "V": names the item (counted from
 // 1, after a blank) and shows it on the next line.
 QString BadOutcomeMessage(int item, const QString& text);

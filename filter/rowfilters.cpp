@@ -36,15 +36,14 @@ int OutcomeCount(QStringView row, QChar outcome) {
 int LongestRun(QStringView row, QChar outcome) {
     // A pick of the letter lengthens the run, one of the two other letters
     // ends it, any other character leaves it as it stands.
-    const auto isLetter = [](QChar c) { return c == u'H' || c == u'D' || c == u'V'; };
-    if (!isLetter(outcome)) return 0;
+    if (!keyfile::IsOutcomeLetter(outcome)) return 0;
     int current = 0, longest = 0;
     const int picks = keyfile::PickCount(row);
     for (int k = 0; k < picks; ++k) {
         const QChar c = OutcomeAt(row, k);
         if (c == outcome) {
             longest = std::max(longest, ++current);
-        } else if (isLetter(c)) {
+        } else if (keyfile::IsOutcomeLetter(c)) {
             current = 0;
         }
     }

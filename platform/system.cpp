@@ -101,9 +101,15 @@ QString InstanceLockPath(const QString& program) {
 bool ClaimInstance(const QString& program) {
     auto lock = std::make_unique<QLockFile>(InstanceLockPath(program));
     lock->setStaleLockTime(0);
-    if (!lock->tryLock(0)) return false;
-    g_instanceLock = std::move(lock);
-    return true;
+    if (lock->tryLock(0)) {
+        g_instanceLock = std::move(lock);
+        return true;
+    }
+    // Only a lock that another running copy holds refuses the start. A lock
+    // that cannot be made (a full or read-only runtime folder, a folder
+    // that cannot be created) says nothing about other copies: this copy
+    // runs then, without a claim.
+    return lock->error() != QLockFile::LockFailedError;
 }
 
 void ReleaseInstance() { g_instanceLock.reset(); }

@@ -8,8 +8,6 @@
 
 namespace varprinto {
 
-QString BadFormatMessage() { return QStringLiteral("Hibás kulcsformátun !"); }
-
 QString PickCountMessage() {
     return QStringLiteral("Egy menetben csak azonos kötésszámú sorok nyomtathatók !");
 }
@@ -42,7 +40,7 @@ KeyRead Read(const Char* text, qsizetype size, const std::function<void()>& befo
     if (firstSize <= 0) {
         read.stop = KeyRead::Stop::BadFormat;
         read.line = found ? int(line.number) : 0;
-        read.message = BadFormatMessage();
+        read.message = keyfile::BadFormatMessage();
         return read;
     }
     first.truncate(firstSize);

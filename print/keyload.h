@@ -31,7 +31,7 @@ struct KeyRead {
 // a lone LF; see ItemReader::fromBytes for how a file's bytes are kept):
 // - leading lines of blanks only (spaces; a tab is no blank) are skipped;
 //   the first other line, trimmed, is the first row; it must normalise to at
-//   least one whole pick, else "Hibás kulcsformátun !";
+//   least one whole pick, else keyfile::BadFormatMessage();
 // - a later line without kept characters (digits, "H", "D", "V") is skipped;
 //   any other must normalise to whole picks (else a message naming the line)
 //   and have the first row's pick count (else the pick-count message);
@@ -43,7 +43,6 @@ struct KeyRead {
 // there, so that the new rows take the memory the old ones leave.
 KeyRead ReadKey(const ItemReader& text, const std::function<void()>& beforeRows = {});
 
-QString BadFormatMessage();
 QString PickCountMessage();
 QString BadRowMessage(int line);
 

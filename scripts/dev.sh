@@ -109,6 +109,12 @@ start_cups() {
 
 case "$mode" in
   run)
+    # The programs show their windows through an X server only: on Wayland
+    # through XWayland, which gives DISPLAY too.
+    if [ -z "${DISPLAY:-}" ]; then
+      echo "The programs need a desktop session (X11, or Wayland through XWayland): no X display (DISPLAY) is set." >&2
+      exit 1
+    fi
     exec "$build/program/Varmolaweb"
     ;;
   test)

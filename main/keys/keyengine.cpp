@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/keyfile.h"
 #include "common/leadnum.h"
 #include "common/numfmt.h"
 
@@ -14,13 +15,15 @@ namespace keys {
 
 namespace {
 
+// A digit of a plain number (a ban-group text); a pick's digits are
+// keyfile::IsPickDigit.
 bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 // The ban-group code of an event-id text, or null when the id has none.
 const QString* CodeOf(QStringView idText, GroupCodeTable groupCodeById) {
     static const QString emptyCode;
     // Five digits, as every event id of the offer table is, read directly.
-    if (idText.size() == 5 && std::all_of(idText.begin(), idText.end(), [](QChar c) { return IsDigit(c); })) {
+    if (idText.size() == 5 && std::all_of(idText.begin(), idText.end(), [](QChar c) { return keyfile::IsPickDigit(c); })) {
         std::size_t at = 0;
         for (const QChar c : idText) at = at * 10 + std::size_t(c.unicode() - u'0');
         return at < groupCodeById.size() ? &groupCodeById[at] : &emptyCode;

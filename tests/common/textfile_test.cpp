@@ -11,9 +11,11 @@
 
 #include <functional>
 #include <random>
+#include <type_traits>
 #include <vector>
 
 #include "common/filesizes.h"
+#include "common/linespans.h"
 #include "tests/support/filesizelimit.h"
 #include "tests/support/flushfault.h"
 #include "tests/support/hugefile.h"
@@ -152,9 +154,31 @@ TEST(SplitLines, LineEnds)
         {u"a\r\n\r\nb", {"a", "", "b"}},
         {u" a \t\r\n", {" a \t"}},
     };
+    // After each line the rest of the text begins past its line end, and
+    // holds the lines still to come; after the last it is empty, whether or
+    // not the last line has a line end. The same over code page bytes.
+    const auto checkRest = [](const auto* text, qsizetype size, const QStringList& expected) {
+        using Char = std::remove_cv_t<std::remove_pointer_t<decltype(text)>>;
+        LineSpans<Char> spans(text, size);
+        typename LineSpans<Char>::Line line{};
+        while (spans.next(line)) {
+            ASSERT_LE(spans.at(), size) << "line " << line.number;
+            const QString rest = sizeof(Char) == 1
+                                     ? QString::fromLatin1(reinterpret_cast<const char*>(text) + spans.at(),
+                                                           size - spans.at())
+                                     : QString::fromUtf16(reinterpret_cast<const char16_t*>(text) + spans.at(),
+                                                          size - spans.at());
+            EXPECT_EQ(SplitLines(rest), expected.mid(line.number)) << "line " << line.number;
+        }
+        EXPECT_EQ(spans.at(), size);
+    };
     for (const Case& c : cases) {
-        EXPECT_EQ(SplitLines(c.text), c.expected)
-            << "text: " << QString::fromUtf16(c.text).toUtf8().toPercentEncoding().toStdString();
+        const QString text = QString::fromUtf16(c.text);
+        SCOPED_TRACE("text: " + text.toUtf8().toPercentEncoding().toStdString());
+        EXPECT_EQ(SplitLines(c.text), c.expected);
+        checkRest(c.text, text.size(), c.expected);
+        const QByteArray bytes = text.toLatin1();
+        checkRest(bytes.constData(), bytes.size(), c.expected);
     }
 }
 

@@ -19,6 +19,7 @@
 #include "platform/listbox.h"
 #include "platform/tabcontrol.h"
 #include "platform/twips.h"
+#include "tests/support/filesizelimit.h"
 #include "tests/support/programfolder.h"
 
 using vplat::MsgBoxScript::shown;
@@ -43,6 +44,23 @@ TEST(StartUp, SecondCopyIsRefusedBeforeItsWindowShows) {
     EXPECT_FALSE(form.isVisible());
     // The refused copy built nothing of the start-up.
     EXPECT_EQ(form.Option2.size(), 1u);
+}
+
+// A lock file that cannot be written (a full disk: every write of the
+// process fails) tells nothing of another copy: the program starts.
+TEST(StartUp, StartsWhenTheClaimCannotBeWritten) {
+    ProgramFolder folder;
+    Form1 form;
+    {
+        FileSizeLimit full(0);
+        ASSERT_TRUE(full.ok());
+        EXPECT_TRUE(form.Form_Load());
+    }
+    EXPECT_TRUE(shown().empty());
+    EXPECT_EQ(form.Option2.size(), 20u);
+    // No claim was made, so none is held.
+    QLockFile other(vplat::InstanceLockPath(QStringLiteral("Varmolaweb")));
+    EXPECT_TRUE(other.tryLock(0));
 }
 
 TEST(StartUp, FirstCopyHoldsTheClaimUntilItEnds) {
