@@ -132,7 +132,8 @@ QPixmap ProgramPicture(const QString& name) {
     // The pictures go with the application.
     static const bool cleared = (qAddPostRoutine([] { g_pictures.clear(); }), true);
     Q_UNUSED(cleared);
-    const auto kept = std::find_if(g_pictures.begin(), g_pictures.end(), [&](const KeptPicture& k) { return k.path == path; });
+    const auto kept =
+        std::find_if(g_pictures.begin(), g_pictures.end(), [&](const KeptPicture& k) { return k.path == path; });
     if (kept != g_pictures.end()) {
         KeptPicture same = std::move(*kept);
         g_pictures.erase(kept);

@@ -147,7 +147,8 @@ QString HelpBoxText(QStringView text, bool cut, int rows, const std::function<in
                 // the rows and that the box affords, and at least its first.
                 const std::vector<qsizetype> starts = ClusterStarts(line);
                 qsizetype fits = std::min<qsizetype>(1, qsizetype(starts.size()) - 1);
-                qsizetype over = qsizetype(std::upper_bound(starts.begin(), starts.end(), affordable.units) - starts.begin());
+                qsizetype over =
+                    qsizetype(std::upper_bound(starts.begin(), starts.end(), affordable.units) - starts.begin());
                 while (over - fits > 1) {
                     const qsizetype mid = fits + (over - fits) / 2;
                     (rowsOf(QStringView(line).first(starts[size_t(mid)])) <= rows ? fits : over) = mid;

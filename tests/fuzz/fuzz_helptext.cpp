@@ -30,7 +30,8 @@ QList<int> ClusterLengths(const QString& text) {
 // A character cut in two: a surrogate without its other half where the
 // text had it whole.
 bool CutsACharacter(const QString& part, const QString& whole) {
-    return !part.isEmpty() && part.back().isHighSurrogate() && whole.size() > part.size() && whole[part.size()].isLowSurrogate();
+    return !part.isEmpty() && part.back().isHighSurrogate() && whole.size() > part.size() &&
+           whole[part.size()].isLowSurrogate();
 }
 
 }  // namespace
@@ -83,13 +84,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (line != lines[i]) {
             FUZZ_CHECK(i == 0 && shownLines.size() == 1 && lines[0].startsWith(line) && !fits(lines[0], 0, 0),
                        Shown(line) + QStringLiteral(" is not the line ") + Shown(lines[i]));
-            FUZZ_CHECK(!CutsACharacter(line, lines[0]), Shown(line) + QStringLiteral(" cuts a character of ") + Shown(lines[0]));
+            FUZZ_CHECK(!CutsACharacter(line, lines[0]),
+                       Shown(line) + QStringLiteral(" cuts a character of ") + Shown(lines[0]));
             QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, lines[0]);
             finder.setPosition(line.size());
             FUZZ_CHECK(finder.isAtBoundary() && !line.isEmpty(),
                        Shown(line) + QStringLiteral(" cuts a cluster of ") + Shown(lines[0]));
             // Its first cluster shows however wide; anything more fits.
-            if (ClusterLengths(line).size() > 1) FUZZ_CHECK(fits(line, 0, 0), Shown(line) + QStringLiteral(" does not fit"));
+            if (ClusterLengths(line).size() > 1)
+                FUZZ_CHECK(fits(line, 0, 0), Shown(line) + QStringLiteral(" does not fit"));
         } else {
             FUZZ_CHECK(fits(line, used, spent) || (i == 0 && ClusterLengths(line).size() <= 1),
                        QStringLiteral("%1 rows of %2 used, costing %3: ").arg(used).arg(rows).arg(spent) + Shown(shown));

@@ -59,8 +59,10 @@ TEST(HelpBoxText, ALetterShowsWithItsFirst30Marks) {
         {"30 accents", u'b' + times(u"\u0301", 30), u'b' + times(u"\u0301", 30)},
         {"accents on letters in turn", (u'a' + times(u"\u0301", 40) + u'b').repeated(3),
          (u'a' + times(u"\u0301", 30) + u'b').repeated(3)},
-        {"marks of several kinds", u'a' + times(u"\u0301\u0316\u20DD\uFE0F", 100), u'a' + times(u"\u0301\u0316\u20DD\uFE0F", 8).chopped(2)},
-        {"emoji joined into one cluster", times(u"\U0001F469\u200D", 40), times(u"\U0001F469\u200D", 15) + times(u"\U0001F469", 1)},
+        {"marks of several kinds", u'a' + times(u"\u0301\u0316\u20DD\uFE0F", 100),
+         u'a' + times(u"\u0301\u0316\u20DD\uFE0F", 8).chopped(2)},
+        {"emoji joined into one cluster", times(u"\U0001F469\u200D", 40),
+         times(u"\U0001F469\u200D", 15) + times(u"\U0001F469", 1)},
         {"plain text", times(u"abc ", 100), times(u"abc ", 100)},
     };
     const auto oneRow = [](QStringView) { return 1; };
@@ -91,7 +93,8 @@ TEST(HelpBoxText, LayoutCostCountsCharactersAndChangesOfWritingOrDirection) {
         {u"a\u200Fb", 3 + 2 * offer::kRunCost},   // a right-to-left mark between two letters
         {u"\u0001\t\uE000\u0378\xD800", 5 + 4 * offer::kRunCost},  // characters no font has, but the tab
     };
-    for (const Case& c : cases) EXPECT_EQ(offer::LayoutCost(QString::fromUtf16(c.text)), c.cost) << QString::fromUtf16(c.text).toStdString();
+    for (const Case& c : cases)
+        EXPECT_EQ(offer::LayoutCost(QString::fromUtf16(c.text)), c.cost) << QString::fromUtf16(c.text).toStdString();
 }
 
 // The box lays out no more than kMostLayoutCost: lines past it are left out,
