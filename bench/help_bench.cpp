@@ -1,8 +1,9 @@
 // How long the "?" button of the main window takes to show its help box, as
 // the user sees it: from the click until the box is up (then it is closed),
-// for help files of any size: the shipped text, 10 MB of short lines, the
-// shipped text followed by a line of 5 MB without a line end, a line of 1 MB,
-// and 1 GiB of NUL bytes.
+// for help files of any size and text: the shipped text, 10 MB of short
+// lines, the shipped text followed by a line of 5 MB without a line end, a
+// line of 1 MB, 1 GiB of NUL bytes, and texts that are slow to lay out
+// (cases 5 to 15, see HelpBytes).
 #include <benchmark/benchmark.h>
 
 #include "bench/benchmain.h"
@@ -22,24 +23,53 @@
 
 namespace {
 
-// Writes the help file of a case into the program folder.
-bool WriteHelp(const QString& path, int which) {
+// A UTF-8 help file of the text: a mark, then the text.
+QByteArray Utf8(const QString& text) { return "\xEF\xBB\xBF" + text.toUtf8(); }
+
+// Text of `count` times the `piece`.
+QString Repeated(QStringView piece, qsizetype count) { return piece.toString().repeated(count); }
+
+// The help files of the cases.
+QByteArray HelpBytes(int which) {
     QFile shipped(QStringLiteral(VARMOLA_SOURCE_DIR "/data/zevir.tes"));
-    if (!shipped.open(QIODevice::ReadOnly)) return false;
+    if (!shipped.open(QIODevice::ReadOnly)) return {};
     const QByteArray text = shipped.readAll();
-    QFile help(path);
-    if (!help.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
     switch (which) {
-        case 0: return help.write(text) == text.size();
+        case 0: return text;
         case 1: {
             QByteArray lines;
             for (int i = 0; lines.size() < 10'000'000; ++i) lines += QByteArray::number(i) + ". sor: a s\xFAg\xF3 sz\xF6vege\r\n";
-            return help.write(lines) == lines.size();
+            return lines;
         }
-        case 2: return help.write(text + QByteArray(5'000'000, 'x')) > 0;
-        case 3: return help.write(QByteArray(1'000'000, 'x')) > 0;
-        default: return help.resize(qint64(1) << 30);
+        case 2: return text + QByteArray(5'000'000, 'x');
+        case 3: return QByteArray(1'000'000, 'x');
+        // Texts that are slow to lay out: 16 KB and 5 MB of a letter with
+        // combining accents, lines of a letter with 200 accents, zero-width
+        // spaces, emoji joined into one cluster, embeddings and direction
+        // marks, Latin and Hebrew letters in turn, letters of eight writings
+        // in turn, characters no font has, line separators, and emoji.
+        case 5: return Utf8(u'a' + Repeated(u"\u0301", 8000));
+        case 6: return Utf8(u'a' + Repeated(u"\u0301", 2'500'000));
+        case 7: return Utf8(Repeated(u'a' + Repeated(u"\u0301", 200) + QStringLiteral("\r\n"), 12'000));
+        case 8: return Utf8(u'a' + Repeated(u"\u200B", 1'700'000));
+        case 9: return Utf8(Repeated(u"\U0001F469\u200D", 1'000'000));
+        case 10: return Utf8(Repeated(u"\u202Bab\u202A\u05D0\u200F1\u200E", 500'000));
+        case 11: return Utf8(Repeated(u"a\u05D0", 1'000'000));
+        case 12: return Utf8(Repeated(u"a\u0430\u03B1\u05D0\u0627\u0915\u0E01\u4E00", 300'000));
+        case 13: return Utf8(Repeated(u"\u0001\uE000\u0378", 1'000'000));
+        case 14: return Utf8(Repeated(u"a\u2028", 1'000'000));
+        case 15: return Utf8(Repeated(u"\U0001F469", 1'000'000));
+        default: return {};
     }
+}
+
+// Writes the help file of a case into the program folder.
+bool WriteHelp(const QString& path, int which) {
+    QFile help(path);
+    if (!help.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    if (which == 4) return help.resize(qint64(1) << 30);  // 1 GiB of NUL bytes
+    const QByteArray bytes = HelpBytes(which);
+    return !bytes.isEmpty() && help.write(bytes) == bytes.size();
 }
 
 void BM_HelpBox(benchmark::State& state) {
@@ -78,7 +108,7 @@ void BM_HelpBox(benchmark::State& state) {
     }
     vplat::SetAppPath(QString());
 }
-BENCHMARK(BM_HelpBox)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_HelpBox)->DenseRange(0, 15)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
 

@@ -18,7 +18,8 @@ inline constexpr qsizetype kMiB = 1024 * kKiB;
 inline constexpr qsizetype kOneLine = 16 * kKiB;
 // An initialisation file ("win.ini"), the print system's options files.
 inline constexpr qsizetype kIni = 1 * kMiB;
-// The mark pictures and the pointer icon.
+// The mark pictures and the pointer icon; also the most their picture takes
+// on the screen, at four bytes a pixel (2048 x 2048 pixels).
 inline constexpr qsizetype kPicture = 16 * kMiB;
 // The results file: one offer-table row number per line, at most 1000 rows.
 inline constexpr qsizetype kResults = 1 * kMiB;

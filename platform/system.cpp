@@ -1,6 +1,7 @@
 #include "platform/system.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QCryptographicHash>
 #include <QDesktopServices>
@@ -8,15 +9,19 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImage>
+#include <QImageReader>
 #include <QLockFile>
 #include <QPixmap>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
 #include <QWidget>
+#include <algorithm>
 #include <clocale>
 #include <malloc.h>
 #include <optional>
+#include <vector>
 
 #include "common/filesizes.h"
 #include "common/textfile.h"
@@ -83,10 +88,64 @@ QString ProgramFile(const QString& name) {
     return path;
 }
 
-QPixmap ProgramPicture(const QString& name) {
+namespace {
+
+// A picture of this size takes no more memory than the bound on a picture
+// file, at the four bytes a pixel takes on the screen.
+bool WithinPictureBound(QSize size) {
+    return size.width() >= 0 && size.height() >= 0 && qint64(size.width()) * size.height() * 4 <= filesize::kPicture;
+}
+
+// The picture of a picture file's bytes; an empty picture when they are no
+// picture or one bigger than the bound, which is then not decoded at all.
+QPixmap DecodePicture(const QByteArray& bytes) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    // In megabytes: the decoder itself refuses to make a bigger image, also
+    // of a file whose size it cannot tell beforehand.
+    reader.setAllocationLimit(int(filesize::kPicture / filesize::kMiB));
+    if (const QSize size = reader.size(); size.isValid() && !WithinPictureBound(size)) return {};
+    QImage image = reader.read();
+    if (image.isNull() || !WithinPictureBound(image.size())) return {};
+    return QPixmap::fromImage(std::move(image));
+}
+
+// The pictures read last, the latest at the end, each with the bytes of the
+// file it was made of: a picture shows in many cells, and each takes the
+// one picture instead of a copy of its own.
+struct KeptPicture {
+    QString path;
+    QByteArray bytes;
     QPixmap picture;
-    if (const std::optional<QByteArray> bytes = ReadFileBytes(ProgramFile(name), filesize::kPicture)) picture.loadFromData(*bytes);
-    return picture;
+};
+std::vector<KeptPicture> g_pictures;
+constexpr size_t kKeptPictures = 8;
+
+}  // namespace
+
+QPixmap ProgramPicture(const QString& name) {
+    const QString path = ProgramFile(name);
+    const std::optional<QByteArray> bytes = ReadFileBytes(path, filesize::kPicture);
+    if (!bytes) return {};
+    // The pictures go with the application.
+    static const bool cleared = (qAddPostRoutine([] { g_pictures.clear(); }), true);
+    Q_UNUSED(cleared);
+    const auto kept =
+        std::find_if(g_pictures.begin(), g_pictures.end(), [&](const KeptPicture& k) { return k.path == path; });
+    if (kept != g_pictures.end()) {
+        KeptPicture same = std::move(*kept);
+        g_pictures.erase(kept);
+        // A file that changed is decoded anew.
+        if (same.bytes == *bytes) {
+            g_pictures.push_back(std::move(same));
+            return g_pictures.back().picture;
+        }
+    }
+    g_pictures.push_back({path, *bytes, DecodePicture(*bytes)});
+    if (g_pictures.size() > kKeptPictures) g_pictures.erase(g_pictures.begin());
+    return g_pictures.back().picture;
 }
 
 QString InstanceLockPath(const QString& program) {

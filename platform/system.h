@@ -38,7 +38,10 @@ void SetAppPath(const QString& folder);
 QString ProgramFile(const QString& name);
 // A picture of the program folder (found as ProgramFile finds it), read as
 // every file is read: only a plain file is read, so a named pipe in its place
-// gives an empty picture, as a missing file does.
+// gives an empty picture, as a missing file does. So does a picture bigger
+// than the bound on a picture file would take on the screen (see
+// filesize::kPicture), which is not decoded. The file is read at every
+// call, but decoded only when it changed: the calls share one picture.
 QPixmap ProgramPicture(const QString& name);
 
 // --- One running copy -----------------------------------------------------

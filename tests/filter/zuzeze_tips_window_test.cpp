@@ -31,6 +31,7 @@
 #include "tests/support/idle.h"
 #include "tests/support/mouse.h"
 #include "tests/support/namedpipe.h"
+#include "tests/support/pictures.h"
 #include "tests/support/programfolder.h"
 #include "tests/support/zuzezewindowtest.h"
 
@@ -474,6 +475,34 @@ TEST_F(ZuzezeTips, ANamedPipeInPlaceOfTheMarkPicture) {
         expectCounts(w, " 1", " 1");
         EXPECT_EQ(w.Tip[2], 1);
         EXPECT_EQ(pictures(w), 0);
+    }));
+}
+
+// A mark picture too big to show (5000 x 5000 pixels) is one that cannot be
+// read: the tip is selected without its mark.
+TEST_F(ZuzezeTips, AMarkPictureTooBigToShow) {
+    loadRows({"00010 H*00020 H*", "00010 D*00020 V*"});
+    ASSERT_TRUE(WritePicture(folder.file(QStringLiteral("XX.BMP")), QSize(5000, 5000)));
+    EXPECT_TRUE(openTips([&](zuzeze2& w) {
+        w.Grid1->ClickCell(1, 2);
+        w.Grid1->ClickCell(2, 3);
+        expectCounts(w, " 2", " 2");
+        EXPECT_EQ(w.Tip[2], 1);
+        EXPECT_EQ(pictures(w), 0);
+    }));
+}
+
+// The selected tips show one picture, not a copy each.
+TEST_F(ZuzezeTips, SelectedTipsShareTheirMarkPicture) {
+    loadRows({"00010 H*00020 H*", "00010 D*00020 V*"});
+    EXPECT_TRUE(openTips([&](zuzeze2& w) {
+        w.Grid1->ClickCell(1, 1);
+        w.Grid1->ClickCell(1, 2);
+        w.Grid1->ClickCell(2, 3);
+        ASSERT_EQ(pictures(w), 3);
+        const qint64 key = w.Grid1->CellPicture(1, 1).cacheKey();
+        EXPECT_EQ(w.Grid1->CellPicture(1, 2).cacheKey(), key);
+        EXPECT_EQ(w.Grid1->CellPicture(2, 3).cacheKey(), key);
     }));
 }
 

@@ -6,6 +6,7 @@
 //   byte 1        the rows the box has room for, 1 to 64
 //   byte 2        the characters of a row, 1 to 200
 #include <QStringList>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 
@@ -16,6 +17,22 @@
 namespace {
 
 using fuzz::Shown;
+
+// The characters (code points) of each character cluster of a text.
+QList<int> ClusterLengths(const QString& text) {
+    QList<int> lengths;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    for (qsizetype from = 0, to = finder.toNextBoundary(); to > from; from = to, to = finder.toNextBoundary())
+        lengths << int(QStringView(text).sliced(from, to - from).toUcs4().size());
+    return lengths;
+}
+
+// A character cut in two: a surrogate without its other half where the
+// text had it whole.
+bool CutsACharacter(const QString& part, const QString& whole) {
+    return !part.isEmpty() && part.back().isHighSurrogate() && whole.size() > part.size() &&
+           whole[part.size()].isLowSurrogate();
+}
 
 }  // namespace
 
@@ -31,26 +48,61 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     };
     const QString shown = offer::HelpBoxText(text, cut, rows, rowsOf);
 
-    // Whole lines of the text from its first on, each followed by CR LF, in
-    // as many rows as the box has and as many lines as fit; or, when the
-    // first line alone does not fit, its beginning that fills the rows.
-    QStringList lines = SplitLines(text);
-    if (cut && lines.size() > 1) lines.removeLast();
+    // The lines as the box shows them: the text's lines (not the last one of
+    // a cut text), a line separator starting a line too, each with its
+    // character clusters shortened.
+    QStringList fileLines = SplitLines(text);
+    if (cut && fileLines.size() > 1) fileLines.removeLast();
+    QStringList lines;
+    for (const QString& line : fileLines)
+        for (const QString& part : line.split(QChar::LineSeparator)) {
+            const QString shortened = offer::ShortClusters(part);
+            // Shortening keeps every cluster of kMostInCluster characters or
+            // fewer, and cuts no character.
+            const QList<int> before = ClusterLengths(part), after = ClusterLengths(shortened);
+            FUZZ_CHECK(before.size() == after.size(), Shown(part) + QStringLiteral(" became ") + Shown(shortened));
+            for (qsizetype i = 0; i < before.size(); ++i)
+                FUZZ_CHECK(after[i] == std::min(before[i], offer::kMostInCluster),
+                           QStringLiteral("cluster %1 of ").arg(i) + Shown(part) + QStringLiteral(" became ") + Shown(shortened));
+            lines << shortened;
+        }
+
+    // Whole lines from the first on, each followed by CR LF, in as many rows
+    // as the box has and as many lines as fit and it affords to lay out; or,
+    // when the first line alone does not, the whole clusters of its
+    // beginning that do (its first cluster at least).
     FUZZ_CHECK(shown.isEmpty() || shown.endsWith(QStringLiteral("\r\n")), Shown(shown));
     QStringList shownLines = shown.split(QStringLiteral("\r\n"));
     shownLines.removeLast();
     FUZZ_CHECK(shownLines.size() <= lines.size(), Shown(shownLines) + QStringLiteral(" of ") + Shown(lines));
-    int used = 0;
+    const auto fits = [&](const QString& line, int used, int spent) {
+        return used + rowsOf(line) <= rows && spent + offer::LayoutCost(line) <= offer::kMostLayoutCost;
+    };
+    int used = 0, spent = 0;
     for (qsizetype i = 0; i < shownLines.size(); ++i) {
-        used += rowsOf(shownLines[i]);
-        if (shownLines[i] != lines[i])
-            FUZZ_CHECK(i == 0 && shownLines.size() == 1 && lines[0].startsWith(shownLines[0]) && rowsOf(lines[0]) > rows,
-                       Shown(shownLines[i]) + QStringLiteral(" is not the line ") + Shown(lines[i]));
+        const QString& line = shownLines[i];
+        if (line != lines[i]) {
+            FUZZ_CHECK(i == 0 && shownLines.size() == 1 && lines[0].startsWith(line) && !fits(lines[0], 0, 0),
+                       Shown(line) + QStringLiteral(" is not the line ") + Shown(lines[i]));
+            FUZZ_CHECK(!CutsACharacter(line, lines[0]),
+                       Shown(line) + QStringLiteral(" cuts a character of ") + Shown(lines[0]));
+            QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, lines[0]);
+            finder.setPosition(line.size());
+            FUZZ_CHECK(finder.isAtBoundary() && !line.isEmpty(),
+                       Shown(line) + QStringLiteral(" cuts a cluster of ") + Shown(lines[0]));
+            // Its first cluster shows however wide; anything more fits.
+            if (ClusterLengths(line).size() > 1)
+                FUZZ_CHECK(fits(line, 0, 0), Shown(line) + QStringLiteral(" does not fit"));
+        } else {
+            FUZZ_CHECK(fits(line, used, spent) || (i == 0 && ClusterLengths(line).size() <= 1),
+                       QStringLiteral("%1 rows of %2 used, costing %3: ").arg(used).arg(rows).arg(spent) + Shown(shown));
+        }
+        used += rowsOf(line);
+        spent += offer::LayoutCost(line);
     }
-    FUZZ_CHECK(used <= rows, QStringLiteral("%1 rows of %2 used: ").arg(used).arg(rows) + Shown(shown));
     if (shownLines.size() < lines.size() && !shownLines.isEmpty() && shownLines[0] == lines[0])
-        FUZZ_CHECK(used + rowsOf(lines[shownLines.size()]) > rows,
-                   QStringLiteral("the next line fits in %1 rows of %2").arg(used).arg(rows));
+        FUZZ_CHECK(!fits(lines[shownLines.size()], used, spent),
+                   QStringLiteral("the next line fits in %1 rows of %2, costing %3").arg(used).arg(rows).arg(spent));
     // A text of lines always shows something.
     FUZZ_CHECK(lines.isEmpty() || !shown.isEmpty(), Shown(text));
     return 0;

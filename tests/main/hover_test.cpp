@@ -15,6 +15,7 @@
 #include "platform/listbox.h"
 #include "tests/support/mainwindowtest.h"
 #include "tests/support/mouse.h"
+#include "tests/support/pictures.h"
 
 namespace {
 
@@ -101,10 +102,14 @@ TEST_F(Hover, BareWindowClearsThePanelAndThePointer) {
     EXPECT_EQ(form.cursor().shape(), Qt::ArrowCursor);
 }
 
-TEST_F(Hover, MissingHandPictureLeavesThePointer) {
-    QFile::remove(folder.file(QStringLiteral("hand.ico")));
-    moveOver(form.Label6);
-    EXPECT_EQ(form.cursor().shape(), Qt::ArrowCursor);
+// A pointer picture that is missing, or too big to show (5000 x 5000 pixels).
+TEST_F(Hover, MissingOrTooBigHandPictureLeavesThePointer) {
+    for (const bool missing : {true, false}) {
+        const QString hand = folder.file(QStringLiteral("hand.ico"));
+        ASSERT_TRUE(missing ? QFile::remove(hand) : WritePicture(hand, QSize(5000, 5000)));
+        moveOver(form.Label6);
+        EXPECT_EQ(form.cursor().shape(), Qt::ArrowCursor) << (missing ? "missing" : "too big");
+    }
 }
 
 TEST_F(Hover, DoubleClickEmptiesABoundBox) {

@@ -31,6 +31,7 @@
 #include "main/form1.h"
 #include "main/keys/form3.h"
 #include "main/offer/form2.h"
+#include "main/offer/helptext.h"
 #include "platform/filedialog.h"
 #include "common/filesizes.h"
 #include "common/textfile.h"
@@ -40,6 +41,7 @@
 #include "platform/system.h"
 #include "platform/tabcontrol.h"
 #include "tests/support/hugefile.h"
+#include "tests/support/idle.h"
 #include "tests/support/mainwindowtest.h"
 #include "tests/support/savefault.h"
 #include "tests/support/timing.h"
@@ -814,15 +816,19 @@ TEST_F(Tools, HelpShowsTheBeginningOfAHelpFileOfAnySize) {
         return text;
     };
     // The first characters of a line of one character that the box has
-    // room for.
+    // room for and lays out.
     const auto fill = [&room](QChar c) {
-        qsizetype fits = 1, over = 2;
-        while (room.rowsOf(QString(over, c)) <= room.rows()) fits = over, over *= 2;
-        while (over - fits > 1) {
-            const qsizetype mid = fits + (over - fits) / 2;
-            (room.rowsOf(QString(mid, c)) <= room.rows() ? fits : over) = mid;
+        const auto fits = [&](qsizetype n) {
+            const QString line(n, c);
+            return room.rowsOf(line) <= room.rows() && offer::LayoutCost(line) <= offer::kMostLayoutCost;
+        };
+        qsizetype fit = 1, over = 2;
+        while (fits(over)) fit = over, over *= 2;
+        while (over - fit > 1) {
+            const qsizetype mid = fit + (over - fit) / 2;
+            (fits(mid) ? fit : over) = mid;
         }
-        return QString(fits, c) + QStringLiteral("\r\n");
+        return QString(fit, c) + QStringLiteral("\r\n");
     };
 
     // Numbered lines, then the same line again to 10 MB.
@@ -864,34 +870,66 @@ TEST_F(Tools, HelpShowsTheBeginningOfAHelpFileOfAnySize) {
     vplat::MsgBoxScript::clear();
 }
 
-// The real box of the help text fits in the screen's height, whatever the
-// file, with its button on the screen.
-TEST_F(Tools, TheHelpBoxFitsOnTheScreen) {
+// The real box of the help text shows within half a second of the click,
+// fits in the screen's height with its button on the screen, and leaves the
+// program idle while it is up, whatever the text: also texts that are slow
+// to lay out (a letter with thousands of accents, writings or directions
+// that change at every letter, characters no font has).
+TEST_F(Tools, TheHelpBoxOfAnyTextShowsAtOnceOnTheScreen) {
     const QString help = folder.file(QStringLiteral("zevir.tes"));
     QByteArray wide;
     for (int i = 0; i < 3000; ++i) wide += QByteArray(300, char('a' + i % 26)) + " " + QByteArray(200, 'z') + "\r\n";
-    for (const QByteArray& bytes : {bytesOf(help), wide}) {
-        writeBytes(help, bytes);
+    const auto utf8 = [](const QString& text) { return "\xEF\xBB\xBF" + text.toUtf8(); };
+    const auto times = [](const char16_t* piece, qsizetype n) { return QString::fromUtf16(piece).repeated(n); };
+    const struct Case {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        {"the shipped text", bytesOf(help)},
+        {"long lines", wide},
+        {"a letter with 8000 accents", utf8(u'a' + times(u"\u0301", 8000))},
+        {"a letter with 2.5 million accents", utf8(u'a' + times(u"\u0301", 2'500'000))},
+        {"lines of a letter with 200 accents", utf8((u'a' + times(u"\u0301", 200) + QStringLiteral("\r\n")).repeated(300))},
+        {"Latin and Hebrew letters in turn", utf8(times(u"a\u05D0", 40'000))},
+        {"letters of eight writings in turn", utf8(times(u"a\u0430\u03B1\u05D0\u0627\u0915\u0E01\u4E00", 10'000))},
+        {"embeddings and direction marks", utf8(times(u"\u202Bab\u202A\u05D0\u200F1\u200E", 10'000))},
+        {"zero-width spaces and joiners", utf8(times(u"\u200B\u200D\u2060", 20'000))},
+        {"emoji joined into one cluster", utf8(times(u"\U0001F469\u200D", 10'000))},
+        {"characters no font has", utf8(times(u"\u0001\uE000\u0378", 20'000))},
+        {"line separators", utf8(times(u"a\u2028", 30'000))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBytes(help, c.bytes);
         QRect box, button, screen;
+        qint64 shownAfter = -1;
+        vtest::IdleReport idle;
+        QElapsedTimer clock;
         QTimer closer;
-        closer.setInterval(10);
+        closer.setInterval(0);
         QObject::connect(&closer, &QTimer::timeout, [&] {
             auto* shownBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!shownBox || !shownBox->isVisible()) return;
+            shownAfter = clock.elapsed();
+            closer.stop();
             QAbstractButton* ok = shownBox->button(QMessageBox::Ok);
             box = shownBox->frameGeometry();
             button = QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size());
             screen = (shownBox->screen() ? shownBox->screen() : QGuiApplication::primaryScreen())->availableGeometry();
+            idle = vtest::WatchIdle();
             ok->click();
         });
         closer.start();
         vplat::MsgBoxScript::enable(false);
+        clock.start();
         form.Command38->click();
         vplat::MsgBoxScript::enable(true);
         closer.stop();
         ASSERT_FALSE(box.isNull()) << "no help box was shown";
-        EXPECT_LE(box.height(), screen.height()) << bytes.size() << " bytes";
-        EXPECT_TRUE(screen.contains(button)) << bytes.size() << " bytes";
+        EXPECT_LT(shownAfter, vtest::TimeLimitMs(500));
+        EXPECT_LE(box.height(), screen.height());
+        EXPECT_TRUE(screen.contains(button));
+        EXPECT_TRUE(vtest::IsIdle(idle)) << "while the box is up";
     }
 }
 

@@ -24,6 +24,7 @@
 #include "platform/system.h"
 #include "platform/tabcontrol.h"
 #include "tests/support/mainwindowtest.h"
+#include "tests/support/pictures.h"
 #include "tests/support/timing.h"
 
 using vplat::MsgBoxScript::shown;
@@ -686,16 +687,61 @@ TEST_F(OfferWindow, ResultClicksCountInTheirLabel) {
     EXPECT_EQ(form.Grid1->TextMatrix(2, 3), "1.60");
 }
 
-TEST_F(OfferWindow, ResultMarkFollowsItsFlagWithoutAPicture) {
-    convert(OfferRows(2));
-    QFile::remove(folder.file(QStringLiteral("xxz.bmp")));
-    form.Option1[1]->click();
+// A mark picture that is missing, or too big to show (5000 x 5000 pixels,
+// far more than a picture file may take: not even decoded), marks without a
+// picture: the marks and counts change as if it had shown. A result mark
+// without a picture follows its flag.
+TEST_F(OfferWindow, MarksWithoutAMarkPictureThatIsMissingOrTooBig) {
+    const struct Case {
+        const char* what;
+        std::function<bool(const QString&)> make;
+    } cases[] = {
+        {"missing", [](const QString& path) { return QFile::remove(path); }},
+        {"5000 x 5000 pixels", [](const QString& path) { return WritePicture(path, QSize(5000, 5000)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* name : {"XX.BMP", "xxz.bmp"}) ASSERT_TRUE(c.make(folder.file(QLatin1String(name))));
+        form.Option1[0]->click();
+        convert(OfferRows(3));
+        form.Grid1->ClickCell(1, 3);
+        EXPECT_EQ(form.OddsMark[1], 1);
+        EXPECT_EQ(form.Label2->text(), " 1");
+        EXPECT_FALSE(oddsPicture(1));
+        form.Command33->click();
+        EXPECT_EQ(form.Label2->text(), " 3");
+        for (int r = 1; r <= 3; ++r) EXPECT_FALSE(oddsPicture(r)) << r;
+
+        form.Option1[1]->click();
+        form.Grid1->ClickCell(1, 3);
+        EXPECT_EQ(form.ResultMark[1], 1);
+        EXPECT_EQ(form.Label9->text(), "1");
+        EXPECT_FALSE(oddsPicture(1));
+        form.Grid1->ClickCell(1, 3);
+        EXPECT_EQ(form.ResultMark[1], 0);
+        EXPECT_EQ(form.Label9->text(), "0");
+    }
+}
+
+// The marked cells show one picture, read from the file once it changed and
+// not copied for each cell (a big picture took memory for every cell).
+TEST_F(OfferWindow, MarkedCellsShareTheirPicture) {
+    convert(OfferRows(4));
+    for (int r = 1; r <= 3; ++r) form.Grid1->ClickCell(r, 3);
+    const QPixmap first = form.Grid1->CellPicture(1, 3);
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(form.Grid1->CellPicture(2, 3).cacheKey(), first.cacheKey());
+    EXPECT_EQ(form.Grid1->CellPicture(3, 3).cacheKey(), first.cacheKey());
+    // "X" reads the same file as "xx.bmp".
+    form.Command33->click();
+    EXPECT_EQ(form.Grid1->CellPicture(4, 3).cacheKey(), first.cacheKey());
+
+    // Another picture in the file: the next mark shows it.
+    ASSERT_TRUE(WritePicture(folder.file(QStringLiteral("XX.BMP")), QSize(12, 7)));
     form.Grid1->ClickCell(1, 3);
-    EXPECT_EQ(form.ResultMark[1], 1);
-    EXPECT_EQ(form.Label9->text(), "1");
     form.Grid1->ClickCell(1, 3);
-    EXPECT_EQ(form.ResultMark[1], 0);
-    EXPECT_EQ(form.Label9->text(), "0");
+    EXPECT_EQ(form.Grid1->CellPicture(1, 3).size(), QSize(12, 7));
+    EXPECT_EQ(form.Grid1->CellPicture(2, 3).cacheKey(), first.cacheKey());
 }
 
 TEST_F(OfferWindow, SwitchingTheModeClearsEveryMark) {

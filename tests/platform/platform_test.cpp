@@ -22,6 +22,7 @@
 #include "tests/support/hugefile.h"
 #include "tests/support/idle.h"
 #include "tests/support/namedpipe.h"
+#include "tests/support/pictures.h"
 #include "tests/support/programfolder.h"
 #include "tests/support/timing.h"
 
@@ -258,6 +259,43 @@ TEST(SystemTest, PicturesAndIniFilesAreReadOnlyFromPlainFiles) {
     EXPECT_TRUE(vplat::ProgramPicture(QStringLiteral("XX.BMP")).isNull());
     ASSERT_TRUE(MakeHugeFile(folder.file(QStringLiteral("win.ini"))));
     EXPECT_EQ(vplat::ReadIniValue("intl", "sDecimal", "win.ini"), QString());
+}
+
+// A picture is decoded once and shared by every call, until its file
+// changes; a picture bigger than a picture file may take on the screen
+// (four bytes a pixel) is not shown, as a picture that cannot be read.
+TEST(SystemTest, PicturesAreSharedAndBoundInSize) {
+    ProgramFolder folder;
+    const QPixmap mark = vplat::ProgramPicture(QStringLiteral("XX.BMP"));
+    ASSERT_FALSE(mark.isNull());
+    EXPECT_EQ(vplat::ProgramPicture(QStringLiteral("XX.BMP")).cacheKey(), mark.cacheKey());
+    EXPECT_EQ(vplat::ProgramPicture(QStringLiteral("xx.bmp")).cacheKey(), mark.cacheKey());
+    EXPECT_NE(vplat::ProgramPicture(QStringLiteral("xxz.bmp")).cacheKey(), mark.cacheKey());
+
+    const struct Case {
+        QSize size;
+        bool shown;
+    } cases[] = {
+        {QSize(30, 20), true},
+        {QSize(2048, 2048), true},    // 16 MiB on the screen
+        {QSize(2048, 2049), false},
+        {QSize(1024, 4096), true},
+        {QSize(1024, 4097), false},
+        {QSize(5000, 5000), false},
+    };
+    for (const Case& c : cases) {
+        // Each picture light and dark in turn: a file that changed.
+        for (const bool dark : {true, false}) {
+            ASSERT_TRUE(WritePicture(folder.file(QStringLiteral("XX.BMP")), c.size, dark));
+            const QPixmap picture = vplat::ProgramPicture(QStringLiteral("xx.bmp"));
+            EXPECT_EQ(picture.isNull(), !c.shown) << c.size.width() << " x " << c.size.height();
+            if (!c.shown) continue;
+            EXPECT_EQ(picture.size(), c.size);
+            EXPECT_EQ(QColor(picture.toImage().pixel(0, 0)), dark ? QColor(Qt::black) : QColor(Qt::white));
+            EXPECT_NE(picture.cacheKey(), mark.cacheKey());
+            EXPECT_EQ(vplat::ProgramPicture(QStringLiteral("XX.BMP")).cacheKey(), picture.cacheKey());
+        }
+    }
 }
 
 TEST(SystemTest, StartingAMissingProgramFails) {
