@@ -16,7 +16,8 @@ inline constexpr qsizetype kMiB = 1024 * kKiB;
 // Files of one line: the last-key path file "filenev.txt" (a path) and the
 // print settings "bealltf.txt" (thirteen numbers).
 inline constexpr qsizetype kOneLine = 16 * kKiB;
-// An initialisation file ("win.ini"), the print system's options files.
+// An initialisation file ("win.ini"), the print system's settings files
+// (its options files and client settings).
 inline constexpr qsizetype kIni = 1 * kMiB;
 // The mark pictures and the pointer icon; also the most their picture takes
 // on the screen, at four bytes a pixel (2048 x 2048 pixels).
