@@ -121,6 +121,17 @@ QString ShortClusters(QStringView line) {
             keep += units;
         }
         shown += cluster.first(keep);
+        // What is left of a cut cluster may join the next cluster (a
+        // Korean syllable's trailing letters, a joiner before a picture),
+        // which the whole cluster did not: a zero-width space keeps them
+        // apart.
+        if (keep < cluster.size() && i + 2 < starts.size()) {
+            QString pair = cluster.first(keep).toString();
+            pair += line.sliced(starts[i + 1], starts[i + 2] - starts[i + 1]);
+            QTextBoundaryFinder boundary(QTextBoundaryFinder::Grapheme, pair);
+            boundary.setPosition(keep);
+            if (!boundary.isAtBoundary()) shown += kClusterSeparator;
+        }
     }
     return shown;
 }

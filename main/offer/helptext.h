@@ -20,6 +20,9 @@ inline constexpr int kMostInCluster = 31;
 // A line with each of its character clusters (a letter and the marks and
 // joined characters that go with it, as the text layout groups them) cut
 // to its first kMostInCluster characters; a character is never split.
+// Where what is left of a cut cluster would join the next cluster, a
+// kClusterSeparator stands between them.
+inline constexpr QChar kClusterSeparator = u'\u200B';  // zero-width space
 QString ShortClusters(QStringView line);
 
 // What laying out a text takes a message box, in plain characters: each

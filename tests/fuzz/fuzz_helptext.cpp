@@ -18,14 +18,17 @@ namespace {
 
 using fuzz::Shown;
 
-// The characters (code points) of each character cluster of a text.
-QList<int> ClusterLengths(const QString& text) {
-    QList<int> lengths;
+// The character clusters of a text.
+QStringList Clusters(const QString& text) {
+    QStringList clusters;
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
     for (qsizetype from = 0, to = finder.toNextBoundary(); to > from; from = to, to = finder.toNextBoundary())
-        lengths << int(QStringView(text).sliced(from, to - from).toUcs4().size());
-    return lengths;
+        clusters << text.sliced(from, to - from);
+    return clusters;
 }
+
+// The characters (code points) of a text.
+int Characters(const QString& text) { return int(text.toUcs4().size()); }
 
 // A character cut in two: a surrogate without its other half where the
 // text had it whole.
@@ -58,12 +61,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const QString& part : line.split(QChar::LineSeparator)) {
             const QString shortened = offer::ShortClusters(part);
             // Shortening keeps every cluster of kMostInCluster characters or
-            // fewer, and cuts no character.
-            const QList<int> before = ClusterLengths(part), after = ClusterLengths(shortened);
-            FUZZ_CHECK(before.size() == after.size(), Shown(part) + QStringLiteral(" became ") + Shown(shortened));
-            for (qsizetype i = 0; i < before.size(); ++i)
-                FUZZ_CHECK(after[i] == std::min(before[i], offer::kMostInCluster),
-                           QStringLiteral("cluster %1 of ").arg(i) + Shown(part) + QStringLiteral(" became ") + Shown(shortened));
+            // fewer, cuts the others to their first kMostInCluster, and cuts
+            // no character; a separator keeps a cut cluster from joining the
+            // next one.
+            const QStringList before = Clusters(part), after = Clusters(shortened);
+            qsizetype a = 0;
+            for (qsizetype b = 0; b < before.size(); ++b, ++a) {
+                FUZZ_CHECK(a < after.size(), Shown(part) + QStringLiteral(" became ") + Shown(shortened));
+                const QString& kept = after[a];
+                FUZZ_CHECK(before[b].startsWith(kept) && Characters(kept) == std::min(Characters(before[b]), offer::kMostInCluster),
+                           QStringLiteral("cluster %1 of ").arg(b) + Shown(part) + QStringLiteral(" became ") + Shown(shortened));
+                if (kept.size() < before[b].size() && a + 1 < after.size() && b + 1 < before.size() &&
+                    after[a + 1] == QString(offer::kClusterSeparator) && before[b + 1] != after[a + 1])
+                    ++a;
+            }
+            FUZZ_CHECK(a == after.size(), Shown(part) + QStringLiteral(" became ") + Shown(shortened));
             lines << shortened;
         }
 
@@ -91,10 +103,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             FUZZ_CHECK(finder.isAtBoundary() && !line.isEmpty(),
                        Shown(line) + QStringLiteral(" cuts a cluster of ") + Shown(lines[0]));
             // Its first cluster shows however wide; anything more fits.
-            if (ClusterLengths(line).size() > 1)
+            if (Clusters(line).size() > 1)
                 FUZZ_CHECK(fits(line, 0, 0), Shown(line) + QStringLiteral(" does not fit"));
         } else {
-            FUZZ_CHECK(fits(line, used, spent) || (i == 0 && ClusterLengths(line).size() <= 1),
+            FUZZ_CHECK(fits(line, used, spent) || (i == 0 && Clusters(line).size() <= 1),
                        QStringLiteral("%1 rows of %2 used, costing %3: ").arg(used).arg(rows).arg(spent) + Shown(shown));
         }
         used += rowsOf(line);

@@ -64,6 +64,12 @@ TEST(HelpBoxText, ALetterShowsWithItsFirst30Marks) {
         {"emoji joined into one cluster", times(u"\U0001F469\u200D", 40),
          times(u"\U0001F469\u200D", 15) + times(u"\U0001F469", 1)},
         {"plain text", times(u"abc ", 100), times(u"abc ", 100)},
+        // A Korean syllable's trailing letters join the syllable, and a
+        // vowel sign of another writing closes it: what is left of it
+        // would join the trailing letters that follow, which a zero-width
+        // space keeps apart.
+        {"a cut cluster that would join the next", u'\uD78C' + times(u"\uD7D7", 31) + times(u"\u1A1A", 27) + times(u"\uD7D7", 3),
+         u'\uD78C' + times(u"\uD7D7", 30) + u'\u200B' + times(u"\uD7D7", 3)},
     };
     const auto oneRow = [](QStringView) { return 1; };
     for (const Case& c : cases) {
