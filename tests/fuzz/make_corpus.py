@@ -253,6 +253,10 @@ def helptext_seeds():
     write(t, "utf8_cut_in_a_character", helptext_seed(True, 10, 40, b"\xef\xbb\xbf" + utf8("Győr\r\nPécs ő")[:-1]))
     write(t, "utf16_cut", helptext_seed(True, 10, 40, b"\xff\xfe" + "Győr\r\nPécs".encode("utf-16-le")[:-3]))
     write(t, "nul_bytes", helptext_seed(True, 5, 20, bytes(200)))
+    # A Korean syllable with more trailing letters and vowel signs than a
+    # cluster keeps, then trailing letters that would join what is left.
+    korean = "\ud78c" + "\ud7d7" * 31 + "\u1a1a" * 27 + "\ud7d7" * 3
+    write(t, "cut_cluster_joining_next", helptext_seed(False, 10, 40, b"\xff\xfe" + korean.encode("utf-16-le")))
 
 
 # --- Marked odds -------------------------------------------------------------------
