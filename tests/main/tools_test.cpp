@@ -739,6 +739,16 @@ QList<pid_t> ProcessesOf(const QString& executable) {
     return out;
 }
 
+// The parent of a process, or 0 when it is gone.
+pid_t ParentOf(pid_t pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return 0;
+    // "pid (name) state ppid ...": the name may hold blanks and brackets.
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 1 ? pid_t(fields[1].toInt()) : 0;
+}
+
 TEST_F(Tools, SzuresStartsTheFilteringProgramOfTheProgramFolder) {
     const QString program = folder.file(QStringLiteral("Zuzeze"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(VARMOLA_PROGRAM_DIR "/Zuzeze"), program));
@@ -755,7 +765,12 @@ TEST_F(Tools, SzuresStartsTheFilteringProgramOfTheProgramFolder) {
         QThread::msleep(20);
         pids = ProcessesOf(program);
     }
-    EXPECT_EQ(pids.size(), 1);
+    // One copy started: a child the program forks of its own for a moment
+    // (the message bus library does, to look for a bus) is no second copy.
+    QList<pid_t> copies;
+    for (const pid_t pid : pids)
+        if (!pids.contains(ParentOf(pid))) copies << pid;
+    EXPECT_EQ(copies.size(), 1);
     for (const pid_t pid : pids) ::kill(pid, SIGKILL);
     const QDeadlineTimer gone(10000);
     while (!ProcessesOf(program).isEmpty() && !gone.hasExpired()) QThread::msleep(20);
