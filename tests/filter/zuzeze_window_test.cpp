@@ -428,12 +428,18 @@ TEST_F(ZuzezeWindow, SaveWritesTheFilteredOrTheLoadedKeyAndRecordsItsPath) {
 // as a save that cannot write, and no file that no program would load is
 // left in place of the old one.
 TEST_F(ZuzezeWindow, AKeyWhoseFileWouldBeTooBigToLoadIsNotSaved) {
-    const QByteArray pattern("10001 H*\n10002 D*\n10003 V*\n10004 H*\n10005 D*\n");
-    const QByteArray bytes = pattern.repeated(filesize::kKey / pattern.size());
-    ASSERT_EQ(bytes.size(), filesize::kKey - 1);
+    // Rows of twenty picks with LF line ends, as many as the bound takes:
+    // saved with CR LF, one byte more a row, the file would be too big.
+    QByteArray row;
+    for (int pick = 1; pick <= 20; ++pick) row += QByteArray::number(10000 + pick) + " " + "HDV"[pick % 3] + "*";
+    row += '\n';
+    const qsizetype rows = filesize::kKey / row.size();
+    const QByteArray bytes = row.repeated(rows);
+    ASSERT_LE(bytes.size(), filesize::kKey);
+    ASSERT_GT(bytes.size() + rows, filesize::kKey);
     load(write(QStringLiteral("nagy.txt"), bytes));
     ASSERT_TRUE(shown().empty());
-    ASSERT_EQ(form.List1->ListCount(), bytes.size() / 9);
+    ASSERT_EQ(form.List1->ListCount(), rows);
 
     const QString target = write(QStringLiteral("mentett.txt"), "10001 H*\r\n");
     const QString pathFile = write(QStringLiteral("filenev.txt"), "C:\\regi.txt\r\n");
@@ -446,7 +452,7 @@ TEST_F(ZuzezeWindow, AKeyWhoseFileWouldBeTooBigToLoadIsNotSaved) {
     EXPECT_EQ(read(pathFile), QByteArray("C:\\regi.txt\r\n"));
     EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("mentett*")}, QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("mentett.txt")});
-    EXPECT_EQ(form.List1->ListCount(), bytes.size() / 9);
+    EXPECT_EQ(form.List1->ListCount(), rows);
 }
 
 TEST_F(ZuzezeWindow, HoverHelpInTheStatusPanel) {

@@ -595,9 +595,13 @@ TEST_F(VarprintoWindow, KeyConversionSavesThePickLayoutOrSaysItFailed) {
 // may hold (each pick grows from six characters to eight): the converted key
 // is not saved, as a save that cannot write, and the file before stays.
 TEST_F(VarprintoWindow, AConvertedKeyTooBigToLoadIsNotSaved) {
-    const QByteArray row("12345H\r\n");
+    // Rows of twenty picks without blanks and "*", as many as the bound
+    // takes: in the pick layout each row is a third longer.
+    QByteArray row;
+    for (int pick = 1; pick <= 20; ++pick) row += QByteArray::number(12300 + pick) + "HDV"[pick % 3];
+    row += "\r\n";
     const QString source = write(QStringLiteral("regi.txt"), row.repeated(filesize::kKey / row.size()));
-    ASSERT_EQ(QFileInfo(source).size(), filesize::kKey);
+    ASSERT_LE(QFileInfo(source).size(), filesize::kKey);
     const QString target = write(QStringLiteral("uj.txt"), "12345 H*\r\n");
     form.Label4->setText(QStringLiteral(" 1"));
     vplat::FileDialogScript::setNextFile(source);
