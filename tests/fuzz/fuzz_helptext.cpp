@@ -9,6 +9,7 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <vector>
 
 #include "common/textfile.h"
 #include "main/offer/helptext.h"
@@ -18,17 +19,26 @@ namespace {
 
 using fuzz::Shown;
 
-// The character clusters of a text.
-QStringList Clusters(const QString& text) {
-    QStringList clusters;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    for (qsizetype from = 0, to = finder.toNextBoundary(); to > from; from = to, to = finder.toNextBoundary())
-        clusters << text.sliced(from, to - from);
-    return clusters;
+// Where the character clusters of a text begin, and its end.
+std::vector<qsizetype> Clusters(QStringView text) {
+    std::vector<qsizetype> starts{0};
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
+    for (qsizetype to = finder.toNextBoundary(); to > starts.back(); to = finder.toNextBoundary()) starts.push_back(to);
+    return starts;
 }
 
-// The characters (code points) of a text.
-int Characters(const QString& text) { return int(text.toUcs4().size()); }
+// Cluster `i` of a text whose clusters begin at `starts`.
+QStringView Cluster(QStringView text, const std::vector<qsizetype>& starts, size_t i) {
+    return text.sliced(starts[i], starts[i + 1] - starts[i]);
+}
+
+// The characters (code points) of a text: a surrogate pair is one.
+int Characters(QStringView text) {
+    int count = 0;
+    for (qsizetype i = 0; i < text.size(); ++i, ++count)
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
+    return count;
+}
 
 // A character cut in two: a surrogate without its other half where the
 // text had it whole.
@@ -64,18 +74,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             // fewer, cuts the others to their first kMostInCluster, and cuts
             // no character; a separator keeps a cut cluster from joining the
             // next one.
-            const QStringList before = Clusters(part), after = Clusters(shortened);
-            qsizetype a = 0;
-            for (qsizetype b = 0; b < before.size(); ++b, ++a) {
-                FUZZ_CHECK(a < after.size(), Shown(part) + QStringLiteral(" became ") + Shown(shortened));
-                const QString& kept = after[a];
-                FUZZ_CHECK(before[b].startsWith(kept) && Characters(kept) == std::min(Characters(before[b]), offer::kMostInCluster),
+            const std::vector<qsizetype> before = Clusters(part), after = Clusters(shortened);
+            const size_t clusters = before.size() - 1, shownClusters = after.size() - 1;
+            size_t a = 0;
+            for (size_t b = 0; b < clusters; ++b, ++a) {
+                FUZZ_CHECK(a < shownClusters, Shown(part) + QStringLiteral(" became ") + Shown(shortened));
+                const QStringView whole = Cluster(part, before, b), kept = Cluster(shortened, after, a);
+                FUZZ_CHECK(whole.startsWith(kept) && Characters(kept) == std::min(Characters(whole), offer::kMostInCluster),
                            QStringLiteral("cluster %1 of ").arg(b) + Shown(part) + QStringLiteral(" became ") + Shown(shortened));
-                if (kept.size() < before[b].size() && a + 1 < after.size() && b + 1 < before.size() &&
-                    after[a + 1] == QString(offer::kClusterSeparator) && before[b + 1] != after[a + 1])
+                const QStringView separator(&offer::kClusterSeparator, 1);
+                if (kept.size() < whole.size() && a + 1 < shownClusters && b + 1 < clusters &&
+                    Cluster(shortened, after, a + 1) == separator && Cluster(part, before, b + 1) != separator)
                     ++a;
             }
-            FUZZ_CHECK(a == after.size(), Shown(part) + QStringLiteral(" became ") + Shown(shortened));
+            FUZZ_CHECK(a == shownClusters, Shown(part) + QStringLiteral(" became ") + Shown(shortened));
             lines << shortened;
         }
 
@@ -103,10 +115,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             FUZZ_CHECK(finder.isAtBoundary() && !line.isEmpty(),
                        Shown(line) + QStringLiteral(" cuts a cluster of ") + Shown(lines[0]));
             // Its first cluster shows however wide; anything more fits.
-            if (Clusters(line).size() > 1)
+            if (Clusters(line).size() > 2)
                 FUZZ_CHECK(fits(line, 0, 0), Shown(line) + QStringLiteral(" does not fit"));
         } else {
-            FUZZ_CHECK(fits(line, used, spent) || (i == 0 && Clusters(line).size() <= 1),
+            FUZZ_CHECK(fits(line, used, spent) || (i == 0 && Clusters(line).size() <= 2),
                        QStringLiteral("%1 rows of %2 used, costing %3: ").arg(used).arg(rows).arg(spent) + Shown(shown));
         }
         used += rowsOf(line);
