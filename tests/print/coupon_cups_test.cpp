@@ -254,6 +254,15 @@ std::vector<int> WaitingJobs(const QByteArray& queue) {
     return ids;
 }
 
+// The jobs a queue was ever given, finished or not: a job the print system
+// took counts at once.
+int JobCount(const QByteArray& queue) {
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.constData(), 0, CUPS_WHICHJOBS_ALL);
+    cupsFreeJobs(count, jobs);
+    return count;
+}
+
 // The queue a job was printed on and its number of copies, as the print
 // system keeps them.
 struct JobRecord {
@@ -820,7 +829,7 @@ TEST_F(PrintQueues, ASettingsFileThatIsNoPlainFileStopsTheRunAtOnce) {
         case Kind::Huge: ASSERT_TRUE(MakeHugeFile(c.path)); break;
         case Kind::Folder: ASSERT_TRUE(QDir().mkpath(c.path)); break;
         }
-        const QHash<QString, QDateTime> before = JobFiles(out);
+        const int before = JobCount("Varprinto-PDF");
         auto run = [&] { expectFailureForBoth(c.reason, 2000); };
         // A run that waited on the pipe would hang the test: the pipe's
         // watchdog lets it go on, and the check fails.
@@ -828,7 +837,7 @@ TEST_F(PrintQueues, ASettingsFileThatIsNoPlainFileStopsTheRunAtOnce) {
             EXPECT_TRUE(pipe->returnsAlone(run, std::chrono::seconds(5))) << "the run waited on the pipe";
         else
             run();
-        EXPECT_TRUE(nextJob(before, 500).isEmpty()) << "something was printed";
+        EXPECT_EQ(JobCount("Varprinto-PDF"), before) << "something was sent to the printer";
         if (c.kind == Kind::Folder)
             QDir(c.path).removeRecursively();
         else
@@ -899,16 +908,14 @@ TEST_F(PrintQueues, APrintFileThatCannotBeWrittenWholeSendsNoJob) {
         // the rest is written out.
         for (const qint64 limit : {qint64(4096), size - 512}) {
             SCOPED_TRACE("cut at " + std::to_string(limit) + " of " + std::to_string(size) + " bytes");
-            const QHash<QString, QDateTime> before = JobFiles(out);
-            const std::vector<int> waiting = WaitingJobs("Varprinto-PDF");
+            const int before = JobCount("Varprinto-PDF");
             {
                 const FileSizeLimit full{rlim_t(limit)};
                 ASSERT_TRUE(full.ok());
                 press(command);
             }
             EXPECT_EQ(messages().join(u'|').toStdString(), (kRefused + reason + QStringLiteral(" !")).toStdString());
-            EXPECT_EQ(WaitingJobs("Varprinto-PDF"), waiting);
-            EXPECT_TRUE(nextJob(before, 1000).isEmpty()) << "a cut file was printed";
+            EXPECT_EQ(JobCount("Varprinto-PDF"), before) << "a cut file was sent to the printer";
         }
         // Without the limit the same run prints.
         const QHash<QString, QDateTime> before = JobFiles(out);
