@@ -22,6 +22,7 @@
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 #include <cups/ppd.h>
 #pragma GCC diagnostic pop
+#include <dlfcn.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -354,6 +355,22 @@ PrintSystemState AskPrintSystem() {
     return state;
 }
 
+// Whether the print system's text of its last error is the message
+// `english`: as it stands, or in the language the print system words its
+// messages in for this thread (from LC_ALL, LC_MESSAGES or LANG; a German
+// desktop gets "Kein voreingestelltes Ziel."). The print system's programs
+// word their messages through its library's own lookup, which it exports;
+// without it only the English text is known.
+bool PrintSystemSays(const QString& own, const char* english) {
+    if (own == QLatin1String(english)) return true;
+    using Lookup = const char* (*)(cups_lang_t*, const char*);
+    static const auto lookup = reinterpret_cast<Lookup>(dlsym(RTLD_DEFAULT, "_cupsLangString"));
+    if (!lookup) return false;
+    cups_lang_t* language = cupsLangDefault();
+    const char* worded = language ? lookup(language, english) : nullptr;
+    return worded && own == QString::fromUtf8(worded).trimmed();
+}
+
 // The cause the print system gives for finding no default, in the user's
 // language: its own text when it is none of the causes it names.
 QString NoDefaultReason(const QString& own) {
@@ -367,15 +384,15 @@ QString NoDefaultReason(const QString& own) {
     const auto namedIn = [](const QString& file) {
         return QStringLiteral("nem létezik az alapértelmezettnek megadott nyomtató (%1)").arg(file);
     };
-    if (own == QLatin1String("LPDEST environment variable names default destination that does not exist."))
+    if (PrintSystemSays(own, "LPDEST environment variable names default destination that does not exist."))
         return namedBy("LPDEST");
-    if (own == QLatin1String("PRINTER environment variable names default destination that does not exist."))
+    if (PrintSystemSays(own, "PRINTER environment variable names default destination that does not exist."))
         return namedBy("PRINTER");
-    if (own == QLatin1String("~/.cups/lpoptions file names default destination that does not exist."))
+    if (PrintSystemSays(own, "~/.cups/lpoptions file names default destination that does not exist."))
         return namedIn(UserOptionsFile());
-    if (own == QLatin1String("/etc/cups/lpoptions file names default destination that does not exist."))
+    if (PrintSystemSays(own, "/etc/cups/lpoptions file names default destination that does not exist."))
         return namedIn(SystemOptionsFile());
-    if (own == QLatin1String("No default destination.") || own.isEmpty())
+    if (own.isEmpty() || PrintSystemSays(own, "No default destination."))
         return QStringLiteral("nincs beállítva alapértelmezett nyomtató");
     return own;
 }

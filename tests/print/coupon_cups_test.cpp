@@ -33,6 +33,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cmath>
 #include <optional>
 #include <thread>
@@ -408,6 +409,28 @@ protected:
         }
     }
 };
+
+// The reason a print run gives when the print system words its messages in
+// `language` (a locale name such as "de_DE.UTF-8", as LC_ALL gives it): the
+// printer is opened in a thread of its own, since the print system takes
+// the language once for each thread, at its first message there. It takes
+// it from the environment when the program's locale is the plain "C" one,
+// as a machine that lacks the language's locale has it; otherwise from the
+// locale. `worded` is the print system's own text for finding no default,
+// in that language.
+QString ReasonInLanguage(const QByteArray& language, QString* worded) {
+    const Environment all("LC_ALL", language);
+    const QByteArray messages = setlocale(LC_MESSAGES, nullptr);
+    setlocale(LC_MESSAGES, "C");
+    QString reason;
+    std::thread([&] {
+        cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
+        *worded = QString::fromUtf8(cupsLastErrorString());
+        reason = vplat::OpenSystemPrinter()->error();
+    }).join();
+    setlocale(LC_MESSAGES, messages.constData());
+    return reason;
+}
 
 class PrintQueues : public PrintingWindow {
 protected:
@@ -850,6 +873,40 @@ TEST_F(PrintQueues, ASettingsFileThatIsNoPlainFileStopsTheRunAtOnce) {
     EXPECT_FALSE(nextJob(before, vtest::TimeLimitMs(30000)).isEmpty()) << "nothing printed";
 }
 
+// A desktop in another language has the print system word its messages in
+// it: the run still tells the cause in Hungarian.
+TEST_F(PrintQueues, TheCauseIsToldInHungarianWhateverLanguageThePrintSystemSpeaks) {
+    const QByteArray none;  // not set
+    const QString userFile = Options().userFile(), systemFile = Options().systemFile();
+    struct Case {
+        const char* language;
+        QByteArray lpdest, printer, userFile, systemFile;
+        QString reason;
+    } cases[] = {
+        {"de_DE.UTF-8", "Varprinto-Ghost", none, "", "",
+         QStringLiteral("nem létezik az alapértelmezettnek megadott Varprinto-Ghost nyomtató (LPDEST)")},
+        {"de_DE.UTF-8", none, "Varprinto-Ghost", "", "",
+         QStringLiteral("nem létezik az alapértelmezettnek megadott Varprinto-Ghost nyomtató (PRINTER)")},
+        {"de_DE.UTF-8", none, "", "", "", QStringLiteral("az alapértelmezettnek megadott nyomtató neve üres (PRINTER)")},
+        {"de_DE.UTF-8", none, none, "Default Varprinto-Ghost\n", "",
+         QStringLiteral("nem létezik az alapértelmezettnek megadott nyomtató (%1)").arg(userFile)},
+        {"de_DE.UTF-8", none, none, "", "Default Varprinto-Ghost\n",
+         QStringLiteral("nem létezik az alapértelmezettnek megadott nyomtató (%1)").arg(systemFile)},
+        {"zh_CN.UTF-8", none, "Varprinto-Ghost", "", "",
+         QStringLiteral("nem létezik az alapértelmezettnek megadott Varprinto-Ghost nyomtató (PRINTER)")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + ", LPDEST " + c.lpdest.constData() + ", PRINTER " +
+                     c.printer.constData() + ", options " + c.userFile.constData() + c.systemFile.constData());
+        const Environment lpdest("LPDEST", c.lpdest), printer("PRINTER", c.printer);
+        const OptionsFiles files(c.userFile, c.systemFile);
+        QString worded;
+        EXPECT_EQ(ReasonInLanguage(c.language, &worded).toStdString(), c.reason.toStdString());
+        // The print system spoke that language: its catalog is there.
+        EXPECT_FALSE(worded.contains(QLatin1String("destination"))) << worded.toStdString();
+    }
+}
+
 // The print system takes the folders of its settings once for each thread,
 // at its first call there: each case asks it in a thread of its own.
 TEST_F(PrintQueues, TheSettingsFilesLookedAtAreTheOnesThePrintSystemReads) {
@@ -967,6 +1024,12 @@ TEST_F(PrintWithoutADefault, TheRunSaysNoDefaultIsSetUnlessTheUserNamesOne) {
     {
         const Environment lpdest("LPDEST", QByteArray()), printer("PRINTER", QByteArray());
         expectFailureForBoth(QStringLiteral("nincs beállítva alapértelmezett nyomtató"));
+        for (const char* language : {"de_DE.UTF-8", "zh_CN.UTF-8"}) {
+            SCOPED_TRACE(language);
+            QString worded;
+            EXPECT_EQ(ReasonInLanguage(language, &worded).toStdString(), "nincs beállítva alapértelmezett nyomtató");
+            EXPECT_FALSE(worded.contains(QLatin1String("destination"))) << worded.toStdString();
+        }
     }
     const Destination destination("Varprinto-Full");
     for (const Command command : {Command::Coupons, Command::Listing}) {
