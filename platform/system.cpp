@@ -15,6 +15,7 @@
 #include <QPixmap>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QThread>
 #include <QUrl>
 #include <QWidget>
 #include <algorithm>
@@ -158,7 +159,8 @@ QString InstanceLockPath(const QString& program) {
 }
 
 bool ClaimInstance(const QString& program) {
-    auto lock = std::make_unique<QLockFile>(InstanceLockPath(program));
+    const QString path = InstanceLockPath(program);
+    auto lock = std::make_unique<QLockFile>(path);
     lock->setStaleLockTime(0);
     if (lock->tryLock(0)) {
         g_instanceLock = std::move(lock);
@@ -168,7 +170,24 @@ bool ClaimInstance(const QString& program) {
     // that cannot be made (a full or read-only runtime folder, a folder
     // that cannot be created) says nothing about other copies: this copy
     // runs then, without a claim.
-    return lock->error() != QLockFile::LockFailedError;
+    if (lock->error() != QLockFile::LockFailedError) return true;
+    // The lock of a copy names its process, which still runs (a lock left
+    // by a copy that is gone is taken over above). Something at the lock's
+    // place that names no process is no running copy: a file left empty by
+    // a copy cut off as it wrote it, or a folder. A copy starting at this
+    // very moment names its process within a few milliseconds.
+    qint64 pid = 0;
+    QString host, app;
+    for (int tries = 0; !lock->getLockInfo(&pid, &host, &app); ++tries) {
+        if (tries == 5) {
+            // A file is put right; anything else is left, and this copy
+            // runs without a claim.
+            if (QFileInfo(path).isFile() && QFile::remove(path) && lock->tryLock(0)) g_instanceLock = std::move(lock);
+            return true;
+        }
+        QThread::msleep(20);
+    }
+    return false;
 }
 
 void ReleaseInstance() { g_instanceLock.reset(); }

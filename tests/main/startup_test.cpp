@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -61,6 +62,47 @@ TEST(StartUp, StartsWhenTheClaimCannotBeWritten) {
     // No claim was made, so none is held.
     QLockFile other(vplat::InstanceLockPath(QStringLiteral("Varmolaweb")));
     EXPECT_TRUE(other.tryLock(0));
+}
+
+// Something at the lock's place that names no running copy: a lock file
+// left empty or unreadable, or a folder. The program starts; a file is
+// replaced by its own claim.
+TEST(StartUp, StartsWhenNoRunningCopyIsNamedAtTheLocksPlace) {
+    struct Case {
+        const char* what;
+        const char* bytes;  // nullptr: a folder
+        bool claimed;
+    } cases[] = {
+        {"an empty file", "", true},
+        {"a file naming no process", "\xFF\xFE garbage\n", true},
+        {"a folder", nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramFolder folder;
+        const QString path = vplat::InstanceLockPath(QStringLiteral("Varmolaweb"));
+        if (c.bytes) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_EQ(f.write(c.bytes), qint64(qstrlen(c.bytes)));
+        } else {
+            ASSERT_TRUE(QDir().mkpath(path));
+        }
+        {
+            Form1 form;
+            EXPECT_TRUE(form.Form_Load());
+            EXPECT_TRUE(shown().empty());
+            EXPECT_EQ(form.Option2.size(), 20u);
+            // A second copy is refused only where the first holds a claim.
+            Form1 second;
+            EXPECT_EQ(second.Form_Load(), !c.claimed);
+            vplat::MsgBoxScript::clear();
+        }
+        vplat::ReleaseInstance();
+        if (!c.bytes) {
+            EXPECT_TRUE(QDir().rmdir(path));
+        }
+    }
 }
 
 TEST(StartUp, FirstCopyHoldsTheClaimUntilItEnds) {
