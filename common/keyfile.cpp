@@ -37,16 +37,6 @@ bool IsOutcomeCode(QChar first, QChar second, Outcomes outcomes) {
 
 }  // namespace
 
-int EventIdOf(QStringView pick) {
-    if (pick.size() < kEventIdLength) return -1;
-    int id = 0;
-    for (int i = 0; i < kEventIdLength; ++i) {
-        if (!IsPickDigit(pick[i])) return -1;
-        id = id * 10 + (pick[i].unicode() - u'0');
-    }
-    return id;
-}
-
 RowCheck CheckRow(QStringView row, Outcomes outcomes) {
     const int picks = PickCount(row);
     for (int k = 1; k <= picks; ++k) {

@@ -63,9 +63,19 @@ inline int PickCount(QStringView row) { return int((row.size() + 1) / kPickLengt
 // where the row ends earlier; empty for a k outside the row.
 QStringView PickAt(QStringView row, int k);
 
+// The event id of the five characters at `c` (characters, code page bytes
+// or UTF-16 units) when they are all digits, else -1. Made in place: a load
+// reads one for every pick.
+template <typename Char>
+Q_ALWAYS_INLINE constexpr int EventIdAt(const Char* c) {
+    const auto digit = [](Char x) { return unsigned(x) - unsigned('0'); };
+    const unsigned d[kEventIdLength] = {digit(c[0]), digit(c[1]), digit(c[2]), digit(c[3]), digit(c[4])};
+    if (d[0] > 9 || d[1] > 9 || d[2] > 9 || d[3] > 9 || d[4] > 9) return -1;
+    return int(d[0] * 10000 + d[1] * 1000 + d[2] * 100 + d[3] * 10 + d[4]);
+}
 // The event id of a pick: its first five characters when they are digits,
 // else -1.
-int EventIdOf(QStringView pick);
+inline int EventIdOf(QStringView pick) { return pick.size() < kEventIdLength ? -1 : EventIdAt(pick.utf16()); }
 
 // --- Checking picks -----------------------------------------------------------
 

@@ -37,7 +37,7 @@ KeyRead::Stop Fault(const Char* item, qsizetype size, std::vector<int>& places) 
         }
         // Both faults of a pick are found before either is acted on, so that
         // the outcome letters, which follow no pattern, cost no guesses.
-        const int id = FiveDigitId(p);
+        const int id = keyfile::EventIdAt(p);
         const bool badFormat = (id < 0) | (p[7] != Char('*'));
         const bool badOutcome = (p[5] != Char(' ')) | !keyfile::IsOutcomeLetter(p[6]);
         if (badFormat | badOutcome) {
@@ -187,7 +187,7 @@ EventNumbering NumberEvents(const QStringList& rows) {
         const char16_t* pick = QStringView(row).utf16();
         for (int k = 0; k < picks; ++k, pick += keyfile::kPickLength) {
             // Every pick a row counts has at least its five id characters.
-            int id = FiveDigitId(pick);
+            int id = keyfile::EventIdAt(pick);
             if (id < 0) id = PickEventIdByValue(QStringView(pick, keyfile::kEventIdLength));
             if (id < 0) continue;
             std::uint64_t& word = numbered[size_t(id) / 64];

@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "common/keyfile.h"
 #include "common/textfile.h"
 
 namespace zuzeze {
@@ -42,26 +43,11 @@ struct KeyRead {
 };
 KeyRead ReadKey(ItemReader items, const std::function<void()>& beforeRows = {});
 
-// The number of five digits (characters or code page bytes) at `c`; -1
-// when they are not all digits. Made in place: a load reads one for every
-// pick.
-template <typename Char>
-Q_ALWAYS_INLINE int FiveDigitId(const Char* c) {
-    const auto digit = [](Char x) { return unsigned(x) - unsigned('0'); };
-    const unsigned d[5] = {digit(c[0]), digit(c[1]), digit(c[2]), digit(c[3]), digit(c[4])};
-    if (d[0] > 9 || d[1] > 9 || d[2] > 9 || d[3] > 9 || d[4] > 9) return -1;
-    return int(d[0] * 10000 + d[1] * 1000 + d[2] * 100 + d[3] * 10 + d[4]);
-}
-
-// The event id of five digits at the start of a pick; -1 when the pick does
-// not begin with five digits.
-inline int FiveDigitId(QStringView pick) { return pick.size() < 5 ? -1 : FiveDigitId(pick.utf16()); }
-
 // The event id of a pick as the program reads it: the leading-number value
 // of its first five characters, rounded; -1 when that is not 0 to 99999.
 int PickEventIdByValue(QStringView pick);
 inline int PickEventId(QStringView pick) {
-    const int id = FiveDigitId(pick);
+    const int id = keyfile::EventIdOf(pick);
     return id >= 0 ? id : PickEventIdByValue(pick);
 }
 
