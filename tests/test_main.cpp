@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -18,6 +19,20 @@ static void TakeTheGivenDisplay() {
         if (field.startsWith("id:")) qputenv("DISPLAY", ":" + field.mid(3));
 }
 
+// A test that ends the program asks the application to quit, outside any
+// event loop: the request stays, and every later modal box or dialog would
+// return at once. After such a test the application's loop runs once, which
+// takes the request back.
+class EndedProgramReset : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        if (vplat::EndProgramCount() == ends_) return;
+        ends_ = vplat::EndProgramCount();
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+    }
+    int ends_ = 0;
+};
+
 int main(int argc, char** argv) {
     TakeTheGivenDisplay();
     if (qgetenv("QT_QPA_PLATFORM") == "xcb" && qEnvironmentVariableIsEmpty("DISPLAY")) {
@@ -30,5 +45,6 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     vplat::InstallFontSubstitutions();
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new EndedProgramReset);
     return RUN_ALL_TESTS();
 }
