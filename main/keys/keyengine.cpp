@@ -23,10 +23,11 @@ bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 const QString* CodeOf(QStringView idText, GroupCodeTable groupCodeById) {
     static const QString emptyCode;
     // Five digits, as every event id of the offer table is, read directly.
-    if (idText.size() == 5 && std::all_of(idText.begin(), idText.end(), [](QChar c) { return keyfile::IsPickDigit(c); })) {
-        std::size_t at = 0;
-        for (const QChar c : idText) at = at * 10 + std::size_t(c.unicode() - u'0');
-        return at < groupCodeById.size() ? &groupCodeById[at] : &emptyCode;
+    if (idText.size() == keyfile::kEventIdLength) {
+        if (const int id = keyfile::EventIdOf(idText); id >= 0) {
+            const auto at = static_cast<std::size_t>(id);
+            return at < groupCodeById.size() ? &groupCodeById[at] : &emptyCode;
+        }
     }
     const double id = std::nearbyint(Val(idText));
     if (!(id >= 0 && id <= kMaxEventId)) return nullptr;
