@@ -46,9 +46,10 @@ QPixmap ProgramPicture(const QString& name);
 
 // --- One running copy -----------------------------------------------------
 // Tries to become the only running copy of `program` started from the
-// current program folder. Returns false only when another copy already
-// holds it; when the claim cannot be made at all (the lock file cannot be
-// written), returns true without a claim.
+// current program folder. Returns false only when another running copy
+// already holds it. When the claim cannot be made at all (the lock file
+// cannot be written, a folder stands in its place), returns true without a
+// claim; a lock file that names no process is replaced by the claim.
 // The claim lasts until ReleaseInstance() or the end of the process; a copy
 // that crashed leaves no claim behind.
 bool ClaimInstance(const QString& program);
