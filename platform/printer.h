@@ -10,8 +10,6 @@
 // printer declares, whatever its margins.
 #pragma once
 
-#include <QMarginsF>
-#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
@@ -87,36 +85,24 @@ std::unique_ptr<Printer> OpenPrinter();
 // The printer `lp` prints on: the print system's own choice of the default
 // (LPDEST or PRINTER, the user's options file, the system's default), with
 // the options kept for it. Every page is the paper that destination prints
-// on, turned as its options say, so the print system neither moves nor
-// scales what is painted. Without a default the object is failed from the
-// start, the reason telling the cause the print system gives: it does not
+// on, exactly, turned as its options say, so the print system neither
+// moves nor scales what is painted. Without a default, or without a paper
+// the print can stand on, the object is failed from the start, the reason
+// telling the cause: the print system cannot be reached or does not
 // answer, it has no printer, the default named (and where) does not exist,
-// or no default is set. A settings file of the print system that is no
-// plain file or too big fails it too, before the print system is asked
-// (it would wait on a pipe or read a device without end). The document
-// goes to the print system at its end, once its file was written whole; a
-// file that could not be, or a job the print system does not take, fails
-// the object with the reason. A printer that is only stopped keeps the job
-// waiting: that is no failure.
+// no default is set, or the printer's paper (named) is no page. A settings
+// file of the print system that is no plain file or too big fails it too,
+// before the print system is asked (it would wait on a pipe or read a
+// device without end). The pages are painted in memory; at the document's
+// end they go to the print system as one job, nothing written to disk. A
+// job the print system does not take, or takes only in part, fails the
+// object with the reason; a job made but not completed is cancelled. A
+// printer that is only stopped keeps the job waiting: that is no failure.
+// No talk with the print system holds the window: it goes on away from
+// the window's thread, and no wait in it lasts longer than ten seconds.
 std::unique_ptr<Printer> OpenSystemPrinter();
 // A printer that writes a PDF file (A4, the whole page printable).
 std::unique_ptr<Printer> OpenPdfPrinter(const QString& path);
-
-// A paper as a printer takes it, upright: its size and the distances of
-// the printable area from its left, top, right and bottom edges, in points.
-struct Paper {
-    QSizeF size;
-    QMarginsF margins;
-};
-// How a page is turned on the paper, as the print system turns it.
-enum class PageTurn { Portrait, Landscape, ReverseLandscape, ReversePortrait };
-// A page turned on a paper: its size, and the printable area's distances
-// from the page's own edges (left, top, right, bottom), in points.
-struct PageOnPaper {
-    QSizeF size;
-    QMarginsF margins;
-};
-PageOnPaper PlacePage(const Paper& paper, PageTurn turn);
 
 // The settings files the print system reads at its every call: the user's
 // and the system's options file and client settings.

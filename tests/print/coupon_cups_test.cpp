@@ -1,6 +1,6 @@
 // Printing through a real print system: the window's "Szelv. kitölt" and
-// "Lapra nyomtat" with no printer hook, so the documents go through Qt's
-// printer to the CUPS scheduler named by CUPS_SERVER. The scheduler of
+// "Lapra nyomtat" with no printer hook, so the documents go through the
+// system printer to the CUPS scheduler named by CUPS_SERVER. The scheduler of
 // scripts/cups-printer.sh has PDF queues whose printers declare different
 // printable areas, one that refuses jobs and one that is stopped; every job
 // a queue prints lands as a PDF file, which pdftotext reads back. Positions
@@ -42,6 +42,7 @@
 #include "common/sitesettings.h"
 #include "platform/listbox.h"
 #include "platform/msgbox.h"
+#include "platform/paper.h"
 #include "platform/printer.h"
 #include "print/coupon.h"
 #include "print/form1.h"

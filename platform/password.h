@@ -1,0 +1,53 @@
+// The window in which the user gives the print system a password it asks
+// for, and the hook that lets tests answer it.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+
+namespace vplat {
+
+// Asks the password of `user` that the print system at `server` wants, in a
+// modal window: the user name shown, the password typed hidden. Nothing
+// when the user cancels.
+std::optional<QString> AskPassword(const QString& server, const QString& user, QWidget* parent = nullptr);
+
+// The window itself.
+class PasswordDialog : public QDialog {
+    Q_OBJECT
+public:
+    PasswordDialog(const QString& server, const QString& user, QWidget* parent = nullptr);
+    QLabel* question() const { return question_; }
+    QLabel* userName() const { return user_; }
+    QLineEdit* password() const { return password_; }
+
+private:
+    QLabel* question_;
+    QLabel* user_;
+    QLineEdit* password_;
+};
+
+// One request for a password as it was shown.
+struct ShownPasswordRequest {
+    QString server;
+    QString user;
+};
+
+// Test hook: while scripting is on, no window is shown; each request is
+// recorded and answered with the next queued password, or cancelled when
+// none is queued.
+namespace PasswordScript {
+void enable(bool on = true);
+void setNextPassword(const QString& password);
+void setNextCancel();
+const std::vector<ShownPasswordRequest>& shown();
+void clear();
+}  // namespace PasswordScript
+
+}  // namespace vplat
