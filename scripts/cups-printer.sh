@@ -21,6 +21,29 @@
 #                       right, 6.5 pt from the bottom
 #   Varprinto-Raw       no model at all (a raw queue): the print system knows
 #                       no paper for it and passes the document on as it is
+#   Varprinto-Minus90   the printable area of Varprinto-Fraction, on a model
+#                       that turns landscape pages the other way
+#                       ("*LandscapeOrientation: Minus90")
+#   Varprinto-Odd       a paper of 425.2 x 596.69 pt (no whole points), and
+#                       papers of the user's own size ("media=Custom.WxHmm")
+#                       with margins of 5.5, 6.25, 7.75 and 8.5 pt (left,
+#                       bottom, right, top)
+#   Varprinto-NoArea    A4 without a printable area in its model
+#   Varprinto-Outside   A4 whose printable area reaches beyond the paper on
+#                       the left and the top
+#   Varprinto-Upside    A4 whose printable area is upside down
+#   Varprinto-Tiny      a paper of 1 x 1 pt
+#   Varprinto-Huge      a paper of 100000 x 100000 pt
+#   Varprinto-Driverless-Legal
+#   Varprinto-Driverless-A4
+#                       queues without a model for driverless printers: each
+#                       an IPP printer of its own (ippeveprinter, on a port
+#                       of localhost, with a message bus of its own) that
+#                       takes PDF; the first reports Legal as its default
+#                       paper with its margins ("media-col-default": 3 mm
+#                       left, 8.5 mm top, 12 mm right, 4.23 mm bottom), the
+#                       second only A4 ("media-default") and the margins it
+#                       supports (at most 5, 4, 7 and 6 mm)
 #   Varprinto-Refuse    as Varprinto-PDF, but refusing every job (cupsreject)
 #   Varprinto-Stopped   as Varprinto-PDF, but stopped (cupsdisable): jobs wait
 #
@@ -28,7 +51,9 @@
 # document goes through CUPS's pdftopdf filter and then unchanged to a small
 # backend, so the text stays text (pdftotext reads it back). Each queue's
 # model is <work folder>/conf/<queue>.ppd; its "*ImageableArea" line is the
-# printable area the printer declares.
+# printable area the printer declares. The driverless printers keep what
+# they print as <work folder>/ipp/out/<queue>-<n>.pdf, the document as the
+# queue passed it on; their attributes are <work folder>/ipp/<queue>.conf.
 #
 #   cups-printer.sh start <workdir> [<setup>]
 #                                     starts the scheduler (if it is not
@@ -50,9 +75,10 @@
 # and <workdir>-no-printers.
 #
 # Every call is safe to run again. The packages come from the caller:
-#   apt-get install -y --no-install-recommends cups
+#   apt-get install -y --no-install-recommends cups cups-ipp-utils dbus-daemon
 # (the scheduler, lpadmin/lpstat/cupsaccept and cups-filters' pdftopdf;
-# pdftotext comes with it, in poppler-utils).
+# pdftotext comes with it, in poppler-utils; ippeveprinter and the message
+# bus for the driverless printers).
 # Runs as root: the scheduler hands the filters to the user "lp", which
 # must be able to reach the work folder (every folder above it searchable).
 set -euo pipefail
@@ -60,9 +86,11 @@ set -euo pipefail
 default_queue=Varprinto-PDF
 # Each queue and the papers its model offers, the default first: for each
 # paper its name, its size (width and length in points) and the printable
-# area ("*ImageableArea": left, bottom, right and top edges in points).
+# area ("*ImageableArea": left, bottom, right and top edges in points; "-"
+# for none).
 queues=(Varprinto-PDF Varprinto-Full Varprinto-Wide Varprinto-Fraction Varprinto-Letter Varprinto-Coupon
-        Varprinto-Raw Varprinto-Refuse Varprinto-Stopped)
+        Varprinto-Raw Varprinto-Refuse Varprinto-Stopped Varprinto-Minus90 Varprinto-Odd Varprinto-NoArea
+        Varprinto-Outside Varprinto-Upside Varprinto-Tiny Varprinto-Huge)
 declare -A papers=(
     [Varprinto-PDF]="A4:595:842:12 12 583 824"
     [Varprinto-Full]="A4:595:842:0 0 595 842"
@@ -73,6 +101,63 @@ declare -A papers=(
     [Varprinto-Raw]=""
     [Varprinto-Refuse]="A4:595:842:12 12 583 824"
     [Varprinto-Stopped]="A4:595:842:12 12 583 824"
+    [Varprinto-Minus90]="A4:595:842:5.67 11.34 572.32 824.99"
+    [Varprinto-Odd]="Odd:425.2:596.69:10.5 12.25 414.7 584.44"
+    [Varprinto-NoArea]="A4:595:842:-"
+    [Varprinto-Outside]="A4:595:842:-20 12 583 900"
+    [Varprinto-Upside]="A4:595:842:12 824 583 12"
+    [Varprinto-Tiny]="Tiny:1:1:0 0 1 1"
+    [Varprinto-Huge]="Huge:100000:100000:12 12 99988 99988"
+)
+# How a queue's model turns landscape pages (Plus90 when not given), and
+# lines of its model beside its papers (papers of the user's own size).
+declare -A landscape_turns=([Varprinto-Minus90]=Minus90)
+declare -A model_extras=(
+    [Varprinto-Odd]='*VariablePaperSize: True
+*MaxMediaWidth: "1000"
+*MaxMediaHeight: "2000"
+*HWMargins: 5.5 6.25 7.75 8.5
+*CustomPageSize True: "pop pop pop <</PageSize[5 -2 roll]/ImagingBBox null>>setpagedevice"
+*ParamCustomPageSize Width: 1 points 36 1000
+*ParamCustomPageSize Height: 2 points 36 2000
+*ParamCustomPageSize WidthOffset: 3 points 0 0
+*ParamCustomPageSize HeightOffset: 4 points 0 0
+*ParamCustomPageSize Orientation: 5 int 0 0'
+)
+# The driverless printers: each queue's attributes of its printer about its
+# paper (ippeveprinter's attribute file; sizes and margins in hundredths of
+# a millimetre).
+driverless=(Varprinto-Driverless-Legal Varprinto-Driverless-A4)
+declare -A driverless_media=(
+    [Varprinto-Driverless-Legal]='ATTR keyword media-default na_legal_8.5x14in
+ATTR keyword media-supported na_legal_8.5x14in,na_letter_8.5x11in,iso_a4_210x297mm
+ATTR integer media-left-margin-supported 0,300
+ATTR integer media-top-margin-supported 0,850
+ATTR integer media-right-margin-supported 0,1200
+ATTR integer media-bottom-margin-supported 0,423
+ATTR collection media-col-default {
+  MEMBER collection media-size {
+    MEMBER integer x-dimension 21590
+    MEMBER integer y-dimension 35560
+  }
+  MEMBER keyword media-size-name na_legal_8.5x14in
+  MEMBER integer media-left-margin 300
+  MEMBER integer media-top-margin 850
+  MEMBER integer media-right-margin 1200
+  MEMBER integer media-bottom-margin 423
+}'
+    [Varprinto-Driverless-A4]='ATTR keyword media-default iso_a4_210x297mm
+ATTR keyword media-supported iso_a4_210x297mm,na_letter_8.5x11in
+ATTR integer media-left-margin-supported 0,500
+ATTR integer media-top-margin-supported 0,400
+ATTR integer media-right-margin-supported 0,700
+ATTR integer media-bottom-margin-supported 0,600
+ATTR collection media-col-default {
+  MEMBER keyword media-source main
+}
+ATTR collection media-col-database {
+  MEMBER keyword media-source main
+}'
 )
 export PATH="$PATH:/usr/sbin:/sbin"  # cupsd, lpadmin, cupsaccept, cupsenable
 
@@ -155,6 +240,15 @@ check_tools() {
         die "missing ${missing[*]}; install them with: apt-get install -y --no-install-recommends cups"
     [ "$(id -u)" -eq 0 ] || die "run this as root (the scheduler starts its filters as the user lp)"
     id lp >/dev/null 2>&1 || die "there is no user lp to run the filters"
+    if [ "$setup" = queues ]; then
+        missing=()
+        for tool in ippeveprinter dbus-daemon; do
+            command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
+        done
+        [ -x /usr/lib/cups/backend/ipp ] || missing+=(/usr/lib/cups/backend/ipp)
+        [ ${#missing[@]} -eq 0 ] || die "missing ${missing[*]} (the driverless printers); install them with:" \
+            "apt-get install -y --no-install-recommends cups-ipp-utils dbus-daemon"
+    fi
 }
 
 write_config() {
@@ -243,6 +337,8 @@ echo "INFO: written $dir/job-$1.pdf" >&2
 exit 0
 EOF
     chmod 0700 "$work/bin/backend/pdfdir"  # runs as root: writes where the caller reads
+    # The system's IPP backend, for the driverless printers.
+    ln -sfn /usr/lib/cups/backend/ipp "$work/bin/backend/ipp"
 
     local q
     for q in "${queues[@]}"; do
@@ -257,14 +353,14 @@ EOF
 # reports as leaks.
 write_ppd() {
     local name=$1 list=$2 entry paper width length area default=""
-    local sizes="" regions="" areas="" dimensions="" entries=()
+    local sizes="" regions="" areas="" dimensions="" entries=() landscape=${landscape_turns[$name]:-Plus90}
     IFS=';' read -r -a entries <<<"$list"
     for entry in "${entries[@]}"; do
         IFS=':' read -r paper width length area <<<"$entry"
         [ -n "$default" ] || default=$paper
         sizes+="*PageSize $paper/$paper: \"<</PageSize[$width $length]/ImagingBBox null>>setpagedevice\""$'\n'
         regions+="*PageRegion $paper/$paper: \"<</PageSize[$width $length]/ImagingBBox null>>setpagedevice\""$'\n'
-        areas+="*ImageableArea $paper/$paper: \"$area\""$'\n'
+        [ "$area" = - ] || areas+="*ImageableArea $paper/$paper: \"$area\""$'\n'
         dimensions+="*PaperDimension $paper/$paper: \"$width $length\""$'\n'
     done
     cat >"$conf/$name.ppd" <<EOF
@@ -285,7 +381,7 @@ write_ppd() {
 *DefaultColorSpace: Gray
 *FileSystem: False
 *Throughput: "1"
-*LandscapeOrientation: Plus90
+*LandscapeOrientation: ${landscape}
 *TTRasterizer: Type42
 *cupsVersion: 2.4
 *cupsFilter2: "application/vnd.cups-pdf application/pdf 0 -"
@@ -301,6 +397,7 @@ EOF
     printf '%s' "$areas" >>"$conf/$name.ppd"
     printf '%s\n' "*DefaultPaperDimension: $default" >>"$conf/$name.ppd"
     printf '%s' "$dimensions" >>"$conf/$name.ppd"
+    [ -z "${model_extras[$name]:-}" ] || printf '%s\n' "${model_extras[$name]}" >>"$conf/$name.ppd"
 }
 
 # The scheduler's own default destination, or nothing: lpstat asked with
@@ -334,6 +431,125 @@ add_queues() {
                 ;;
         esac
     done
+}
+
+# --- The driverless printers ------------------------------------------------------------
+
+ipp=$work/ipp
+
+# A TCP port of localhost where nothing answers: the first free one of a
+# range chosen from the work folder, so that the printers of other work
+# folders look elsewhere.
+free_port() {
+    local base p
+    base=$((20000 + $(printf '%s' "$work" | cksum | cut -d' ' -f1) % 20000))
+    for ((p = base; p < base + 200; p++)); do
+        if ! (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null; then
+            echo "$p"
+            return 0
+        fi
+    done
+    return 1
+}
+
+# Whether the process named in a pid file lives.
+pid_alive() {
+    local pid
+    pid=$(cat "$1" 2>/dev/null || true)
+    [[ "$pid" =~ ^[0-9]+$ ]] && alive "$pid"
+}
+
+# The message bus the printers need to start (they would announce
+# themselves on it; here nothing listens).
+start_bus() {
+    if pid_alive "$ipp/bus.pid" && [ -S "$ipp/bus.sock" ]; then return 0; fi
+    rm -f "$ipp/bus.sock"
+    cat >"$ipp/bus.conf" <<EOF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<!-- Written by cups-printer.sh: the message bus of the driverless printers. -->
+<busconfig>
+  <type>system</type>
+  <listen>unix:path=$ipp/bus.sock</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow user="*"/>
+    <allow own="*"/>
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+  </policy>
+</busconfig>
+EOF
+    dbus-daemon --config-file="$ipp/bus.conf" --fork --print-pid >"$ipp/bus.pid" 2>>"$log/bus.log" 9>&- ||
+        die "the message bus does not start: $(tail -n 5 "$log/bus.log")"
+    for _ in $(seq 50); do
+        [ -S "$ipp/bus.sock" ] && return 0
+        sleep 0.1
+    done
+    die "the message bus does not listen on $ipp/bus.sock"
+}
+
+# Starts a queue's driverless printer (when it does not run yet) and makes
+# the queue, without a model, for it.
+add_driverless() {
+    local q=$1 port=""
+    if pid_alive "$ipp/$q.pid"; then port=$(cat "$ipp/$q.port" 2>/dev/null || true); fi
+    if [ -z "$port" ] || ! (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
+        port=$(free_port) || die "no free port on localhost for $q"
+        printf '%s\n' 'ATTR mimeMediaType document-format-supported application/pdf' \
+            "${driverless_media[$q]}" >"$ipp/$q.conf"
+        # What the printer prints is kept whole as out/<queue>-<n>.pdf.
+        cat >"$ipp/keep-$q" <<EOF
+#!/bin/sh
+n=\$(date +%s%N)
+cp -- "\$1" "$ipp/out/.$q-\$n.part" && mv -f -- "$ipp/out/.$q-\$n.part" "$ipp/out/$q-\$n.pdf"
+EOF
+        chmod 0755 "$ipp/keep-$q"
+        mkdir -p "$ipp/spool-$q"
+        # A printer started just after its message bus may find the bus not
+        # yet ready and stop at once: it is started again.
+        local tries=0 waited
+        while :; do
+            DBUS_SYSTEM_BUS_ADDRESS="unix:path=$ipp/bus.sock" setsid ippeveprinter -r off -n localhost -p "$port" \
+                -a "$ipp/$q.conf" -c "$ipp/keep-$q" -d "$ipp/spool-$q" "$q" \
+                </dev/null >>"$log/$q.log" 2>&1 9>&- &
+            echo $! >"$ipp/$q.pid"
+            echo "$port" >"$ipp/$q.port"
+            waited=0
+            until (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null || ! pid_alive "$ipp/$q.pid"; do
+                [ $waited -lt 100 ] || die "the printer of $q does not answer on port $port"
+                sleep 0.1
+                waited=$((waited + 1))
+            done
+            pid_alive "$ipp/$q.pid" && break
+            tries=$((tries + 1))
+            [ $tries -lt 5 ] || die "the printer of $q stops at once: $(tail -n 5 "$log/$q.log")"
+            sleep 0.5
+        done
+    fi
+    lpadmin -p "$q" -v "ipp://localhost:$port/ipp/print" -o printer-error-policy=abort-job \
+        -D "Driverless printer on port $port" >/dev/null 2>"$log/lpadmin.err" ||
+        die "lpadmin could not make the queue $q: $(cat "$log/lpadmin.err")"
+    cupsaccept "$q" || die "the queue $q does not take jobs"
+    cupsenable "$q" || die "the queue $q cannot be enabled"
+}
+
+add_driverless_queues() {
+    mkdir -p "$ipp/out"
+    start_bus
+    local q
+    for q in "${driverless[@]}"; do add_driverless "$q"; done
+}
+
+stop_driverless() {
+    local f pid
+    for f in "$ipp"/*.pid; do
+        [ -e "$f" ] || continue
+        pid=$(cat "$f" 2>/dev/null || true)
+        if [[ "$pid" =~ ^[0-9]+$ ]]; then kill -TERM "$pid" 2>/dev/null || true; fi
+        rm -f "$f"
+    done
+    rm -f "$ipp/bus.sock"
 }
 
 start() {
@@ -391,6 +607,7 @@ start() {
             ;;
         queues)
             add_queues
+            add_driverless_queues
             lpadmin -d "$default_queue" || die "the queue cannot be made the default"
             [ "$(default_destination)" = "$default_queue" ] || die "the default printer is not $default_queue"
             ;;
@@ -418,6 +635,7 @@ stop() {
         say "the scheduler (pid $pid) stopped"
     fi
     rm -f "$sock" "$pidfile"
+    stop_driverless
 }
 
 case "$command" in
