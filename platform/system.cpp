@@ -11,17 +11,21 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
-#include <QLockFile>
 #include <QPixmap>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QThread>
+#include <QSysInfo>
 #include <QUrl>
 #include <QWidget>
 #include <algorithm>
+#include <cerrno>
 #include <clocale>
+#include <fcntl.h>
 #include <malloc.h>
 #include <optional>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "common/filesizes.h"
@@ -31,7 +35,6 @@ namespace vplat {
 
 namespace {
 QString g_appPath;
-std::unique_ptr<QLockFile> g_instanceLock;
 std::function<bool(const QString&)> g_startHandler;
 std::function<int(const QString&)> g_openHandler;
 int g_hourglassDepth = 0;
@@ -158,39 +161,104 @@ QString InstanceLockPath(const QString& program) {
     return QDir(dir).filePath(program + QLatin1Char('-') + hash + QStringLiteral(".lock"));
 }
 
-bool ClaimInstance(const QString& program) {
-    const QString path = InstanceLockPath(program);
-    auto lock = std::make_unique<QLockFile>(path);
-    lock->setStaleLockTime(0);
-    if (lock->tryLock(0)) {
-        g_instanceLock = std::move(lock);
-        return true;
-    }
-    // Only a lock that another running copy holds refuses the start. A lock
-    // that cannot be made (a full or read-only runtime folder, a folder
-    // that cannot be created) says nothing about other copies: this copy
-    // runs then, without a claim.
-    if (lock->error() != QLockFile::LockFailedError) return true;
-    // The lock of a copy names its process, which still runs (a lock left
-    // by a copy that is gone is taken over above). Something at the lock's
-    // place that names no process is no running copy: a file left empty by
-    // a copy cut off as it wrote it, or a folder. A copy starting at this
-    // very moment names its process within a few milliseconds.
-    qint64 pid = 0;
-    QString host, app;
-    for (int tries = 0; !lock->getLockInfo(&pid, &host, &app); ++tries) {
-        if (tries == 5) {
-            // A file is put right; anything else is left, and this copy
-            // runs without a claim.
-            if (QFileInfo(path).isFile() && QFile::remove(path) && lock->tryLock(0)) g_instanceLock = std::move(lock);
-            return true;
-        }
-        QThread::msleep(20);
-    }
-    return false;
+namespace {
+
+// The claim held: the lock's file (or folder) kept open with its lock for the
+// life of the process.
+int g_claimFd = -1;
+bool g_claimRemovesFile = false;
+QByteArray g_claimPath;
+
+// The name this process runs under, as a lock file names its holder.
+QByteArray OwnProcessName() {
+    char exe[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0) return QCoreApplication::applicationName().toUtf8();
+    QByteArray path(exe, n);
+    if (path.endsWith(" (deleted)")) path.chop(10);
+    return path.mid(path.lastIndexOf('/') + 1);
 }
 
-void ReleaseInstance() { g_instanceLock.reset(); }
+// Writes the claim into the lock file in the layout QLockFile reads
+// ("pid\nprogram\nhost\n"), so that a QLockFile on the same path sees a
+// running holder. Whether it could be written does not matter to the claim,
+// which is the lock on the file itself.
+void WriteClaim(int fd) {
+    const QByteArray text = QByteArray::number(qint64(::getpid())) + '\n' + OwnProcessName() + '\n' +
+                            QSysInfo::machineHostName().toUtf8() + '\n';
+    if (::ftruncate(fd, 0) != 0) return;
+    for (qsizetype done = 0; done < text.size();) {
+        const ssize_t n = ::pwrite(fd, text.constData() + done, size_t(text.size() - done), off_t(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        done += n;
+    }
+}
+
+}  // namespace
+
+bool ClaimInstance(const QString& program) {
+    const QByteArray path = QFile::encodeName(InstanceLockPath(program));
+    // The claim is the kernel's lock (flock) on whatever stands at the lock's
+    // place: the lock file, made when missing, or a folder left there. The
+    // kernel lets go of it when the copy ends, even by a crash, so what a
+    // copy left behind (an empty file, a file naming a gone process, any
+    // other bytes, a folder) is claimed as a missing file is, and only a
+    // running copy's lock refuses the start. No copy removes or rewrites the
+    // file without holding its lock. QLockFile takes the same lock on its
+    // file, and removes a lock file it finds stale only under that lock.
+    for (int tries = 0; tries < 20; ++tries) {
+        bool folder = false;
+        int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        bool writable = fd >= 0;
+        if (fd < 0 && errno == EACCES) {
+            // A file that this user may not write is locked all the same.
+            fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        } else if (fd < 0 && errno == EISDIR) {
+            fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+            folder = true;
+        }
+        // No lock can be made (the runtime folder cannot be written, or
+        // something that cannot be opened, such as a link, stands at the
+        // lock's place): that says nothing about other copies, and this copy
+        // runs without a claim.
+        if (fd < 0) return true;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            ::close(fd);
+            if (error == EWOULDBLOCK) return false;  // another running copy holds it
+            return true;  // the file system has no such locks
+        }
+        // The copy that held the lock before removes its file as it lets go,
+        // and a copy starting now makes a new one: the lock counts only on
+        // what still stands at the lock's place.
+        struct stat held {}, there {};
+        if (::fstat(fd, &held) != 0 || ::lstat(path.constData(), &there) != 0 || held.st_dev != there.st_dev ||
+            held.st_ino != there.st_ino) {
+            ::close(fd);
+            continue;
+        }
+        if (!folder && writable && S_ISREG(held.st_mode)) WriteClaim(fd);
+        g_claimFd = fd;
+        g_claimRemovesFile = !folder && S_ISREG(held.st_mode);
+        g_claimPath = path;
+        return true;
+    }
+    // What stands at the lock's place changed at every try: copies keep
+    // ending and starting, and this one runs without a claim.
+    return true;
+}
+
+void ReleaseInstance() {
+    if (g_claimFd < 0) return;
+    // A lock file goes while its lock is still held, so that no copy can take
+    // the lock of a file that no longer stands at the lock's place. A folder
+    // is the user's and stays.
+    if (g_claimRemovesFile) ::unlink(g_claimPath.constData());
+    ::close(g_claimFd);
+    g_claimFd = -1;
+    g_claimPath.clear();
+}
 
 bool StartProgram(const QString& path) {
     if (g_startHandler) return g_startHandler(path);

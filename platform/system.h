@@ -7,7 +7,6 @@
 #include <functional>
 #include <memory>
 
-class QLockFile;
 class QPixmap;
 
 namespace vplat {
@@ -47,9 +46,11 @@ QPixmap ProgramPicture(const QString& name);
 // --- One running copy -----------------------------------------------------
 // Tries to become the only running copy of `program` started from the
 // current program folder. Returns false only when another running copy
-// already holds it. When the claim cannot be made at all (the lock file
-// cannot be written, a folder stands in its place), returns true without a
-// claim; a lock file that names no process is replaced by the claim.
+// already holds it. Whatever a copy left at the lock's place (an empty or
+// unreadable lock file, one naming a gone process, a folder) is claimed.
+// Returns true without a claim only when no lock can be made at all (the
+// runtime folder cannot be written, a link stands at the lock's place); a
+// claim whose text cannot be written (a full disk) is held all the same.
 // The claim lasts until ReleaseInstance() or the end of the process; a copy
 // that crashed leaves no claim behind.
 bool ClaimInstance(const QString& program);

@@ -4,15 +4,23 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLockFile>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSysInfo>
+#include <cerrno>
 #include <clocale>
+#include <iterator>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 #include "main/form1.h"
 #include "platform/grid.h"
@@ -47,8 +55,8 @@ TEST(StartUp, SecondCopyIsRefusedBeforeItsWindowShows) {
     EXPECT_EQ(form.Option2.size(), 1u);
 }
 
-// A lock file that cannot be written (a full disk: every write of the
-// process fails) tells nothing of another copy: the program starts.
+// A claim whose text cannot be written (a full disk: every write of the
+// process fails) is still a claim: the program starts and holds it.
 TEST(StartUp, StartsWhenTheClaimCannotBeWritten) {
     ProgramFolder folder;
     Form1 form;
@@ -59,50 +67,155 @@ TEST(StartUp, StartsWhenTheClaimCannotBeWritten) {
     }
     EXPECT_TRUE(shown().empty());
     EXPECT_EQ(form.Option2.size(), 20u);
-    // No claim was made, so none is held.
     QLockFile other(vplat::InstanceLockPath(QStringLiteral("Varmolaweb")));
+    EXPECT_FALSE(other.tryLock(0));
+    Form1 second;
+    EXPECT_FALSE(second.Form_Load());
+    vplat::ReleaseInstance();
     EXPECT_TRUE(other.tryLock(0));
 }
 
-// Something at the lock's place that names no running copy: a lock file
-// left empty or unreadable, or a folder. The program starts; a file is
-// replaced by its own claim.
+// What a copy may leave at the lock's place: a lock file left empty,
+// unreadable or naming a gone process, or a folder.
+enum class Leftover { Nothing, EmptyFile, Garbage, GoneProcess, Folder };
+
+struct LeftoverCase {
+    const char* what;
+    Leftover left;
+};
+
+const LeftoverCase kLeftovers[] = {
+    {"nothing", Leftover::Nothing},
+    {"an empty file", Leftover::EmptyFile},
+    {"a file naming no process", Leftover::Garbage},
+    {"a file naming a gone process", Leftover::GoneProcess},
+    {"a folder", Leftover::Folder},
+};
+
+// Puts the leftover at `path`; false when it could not be made.
+bool PlaceLeftover(Leftover left, const QString& path) {
+    if (left == Leftover::Nothing) return true;
+    if (left == Leftover::Folder) return QDir().mkpath(path);
+    QByteArray bytes;
+    if (left == Leftover::Garbage) bytes = "\xFF\xFE garbage\n";
+    if (left == Leftover::GoneProcess)
+        bytes = "999999999\nVarmolaweb\n" + QSysInfo::machineHostName().toUtf8() + "\n";
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+// Removes what the copies left at `path`; false when something stays.
+bool ClearLockPlace(const QString& path) {
+    const QFileInfo fi(path);
+    if (!fi.exists() && !fi.isSymLink()) return true;
+    return fi.isDir() ? QDir().rmdir(path) : QFile::remove(path);
+}
+
+// Whatever a copy left at the lock's place, the program starts and claims
+// it: a second copy is refused. A file goes with the claim; a folder stays.
 TEST(StartUp, StartsWhenNoRunningCopyIsNamedAtTheLocksPlace) {
-    struct Case {
-        const char* what;
-        const char* bytes;  // nullptr: a folder
-        bool claimed;
-    } cases[] = {
-        {"an empty file", "", true},
-        {"a file naming no process", "\xFF\xFE garbage\n", true},
-        {"a folder", nullptr, false},
-    };
-    for (const Case& c : cases) {
+    for (const LeftoverCase& c : kLeftovers) {
         SCOPED_TRACE(c.what);
         ProgramFolder folder;
         const QString path = vplat::InstanceLockPath(QStringLiteral("Varmolaweb"));
-        if (c.bytes) {
-            QFile f(path);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            ASSERT_EQ(f.write(c.bytes), qint64(qstrlen(c.bytes)));
-        } else {
-            ASSERT_TRUE(QDir().mkpath(path));
-        }
+        ASSERT_TRUE(PlaceLeftover(c.left, path));
         {
             Form1 form;
             EXPECT_TRUE(form.Form_Load());
             EXPECT_TRUE(shown().empty());
             EXPECT_EQ(form.Option2.size(), 20u);
-            // A second copy is refused only where the first holds a claim.
             Form1 second;
-            EXPECT_EQ(second.Form_Load(), !c.claimed);
+            EXPECT_FALSE(second.Form_Load());
             vplat::MsgBoxScript::clear();
         }
         vplat::ReleaseInstance();
-        if (!c.bytes) {
-            EXPECT_TRUE(QDir().rmdir(path));
-        }
+        EXPECT_EQ(QFileInfo(path).isDir(), c.left == Leftover::Folder);
+        EXPECT_EQ(QFileInfo::exists(path), c.left == Leftover::Folder);
+        EXPECT_TRUE(ClearLockPlace(path));
     }
+}
+
+// A pipe of the race below; both ends are closed when it goes.
+struct Pipe {
+    int fd[2] = {-1, -1};
+    bool ok = ::pipe(fd) == 0;
+    void close(int end) {
+        if (fd[end] >= 0) ::close(fd[end]);
+        fd[end] = -1;
+    }
+    ~Pipe() {
+        close(0);
+        close(1);
+    }
+};
+
+// Reads one byte, waiting at most five seconds; '\0' when none came.
+char ReadByteWithin5s(int fd) {
+    pollfd p{fd, POLLIN, 0};
+    char b = 0;
+    if (::poll(&p, 1, 5000) != 1 || ::read(fd, &b, 1) != 1) return 0;
+    return b;
+}
+
+// Eight copies started at the same moment, each in a process of its own,
+// with something left at the lock's place: exactly one comes up, every
+// round. Each copy keeps what it got until all have tried.
+TEST(StartUp, OfCopiesStartedTogetherExactlyOneComesUp) {
+    constexpr int kCopies = 8;
+    constexpr int kRounds = 15;
+    ProgramFolder folder;
+    const QString path = vplat::InstanceLockPath(QStringLiteral("Varmolaweb"));
+    for (int round = 0; round < kRounds; ++round) {
+        // Mostly the empty file a copy cut off as it wrote its lock leaves.
+        const LeftoverCase& c = round % 3 == 0 ? kLeftovers[(round / 3) % std::size(kLeftovers)] : kLeftovers[1];
+        SCOPED_TRACE(testing::Message() << "round " << round << ", " << c.what);
+        ASSERT_TRUE(ClearLockPlace(path));
+        ASSERT_TRUE(PlaceLeftover(c.left, path));
+        Pipe go, results, hold;
+        ASSERT_TRUE(go.ok && results.ok && hold.ok);
+        std::vector<pid_t> copies;
+        for (int i = 0; i < kCopies; ++i) {
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                // The copy: waits for the start, claims, tells what it got
+                // and holds it until the test lets go.
+                ::close(go.fd[1]);
+                ::close(results.fd[0]);
+                ::close(hold.fd[1]);
+                char b;
+                while (::read(go.fd[0], &b, 1) < 0 && errno == EINTR) {
+                }
+                const char got = vplat::ClaimInstance(QStringLiteral("Varmolaweb")) ? 'c' : 'r';
+                const bool told = ::write(results.fd[1], &got, 1) == 1;
+                while (::read(hold.fd[0], &b, 1) < 0 && errno == EINTR) {
+                }
+                ::_exit(told ? 0 : 1);
+            }
+            if (pid < 0) break;
+            copies.push_back(pid);
+        }
+        go.close(0);
+        results.close(1);
+        hold.close(0);
+        go.close(1);  // all start now
+        int claimed = 0, refused = 0;
+        for (size_t i = 0; i < copies.size(); ++i) {
+            const char got = ReadByteWithin5s(results.fd[0]);
+            claimed += got == 'c';
+            refused += got == 'r';
+        }
+        hold.close(1);
+        int cleanExits = 0;
+        for (const pid_t pid : copies) {
+            int status = 0;
+            if (::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0) ++cleanExits;
+        }
+        ASSERT_EQ(int(copies.size()), kCopies);
+        EXPECT_EQ(cleanExits, kCopies);
+        EXPECT_EQ(claimed, 1);
+        EXPECT_EQ(refused, kCopies - 1);
+    }
+    EXPECT_TRUE(ClearLockPlace(path));
 }
 
 TEST(StartUp, FirstCopyHoldsTheClaimUntilItEnds) {
@@ -111,6 +224,12 @@ TEST(StartUp, FirstCopyHoldsTheClaimUntilItEnds) {
     ASSERT_TRUE(first.Form_Load());
     QLockFile other(vplat::InstanceLockPath(QStringLiteral("Varmolaweb")));
     EXPECT_FALSE(other.tryLock(0));
+    // The lock file names the holder, as QLockFile reads it.
+    qint64 pid = 0;
+    QString host, app;
+    ASSERT_TRUE(other.getLockInfo(&pid, &host, &app));
+    EXPECT_EQ(pid, QCoreApplication::applicationPid());
+    EXPECT_EQ(host, QSysInfo::machineHostName());
     vplat::ReleaseInstance();
     EXPECT_TRUE(other.tryLock(0));
 }
