@@ -16,6 +16,7 @@
 #pragma GCC diagnostic pop
 #include <dlfcn.h>
 #include <pwd.h>
+#include <strings.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cmath>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
@@ -695,8 +697,15 @@ std::optional<ModelReading> ReadModel(int fd, int numOptions, cups_option_t* opt
         // four edges all naught.
         if (size->left != 0 || size->bottom != 0 || size->right != 0 || size->top != 0)
             declared.area = std::array<double, 4>{size->left, size->bottom, size->right, size->top};
-        reading = ModelReading{PaperOfModel(declared),
-                               ppd->landscape < 0 ? PageTurn::ReverseLandscape : PageTurn::Landscape};
+        Paper paper = PaperOfModel(declared);
+        // A paper of the user's own size that "media" asks for reaches the
+        // print filters in whole points, cut down: the print system turns
+        // the name into such a size for them. Its margins stay.
+        const char* media = cupsGetOption("media", numOptions, options);
+        if (std::strncmp(size->name, "Custom", 6) == 0 && media &&
+            (strncasecmp(media, "Custom.", 7) == 0 || std::strncmp(media, "custom_", 7) == 0))
+            paper.size = QSizeF(std::trunc(paper.size.width()), std::trunc(paper.size.height()));
+        reading = ModelReading{paper, ppd->landscape < 0 ? PageTurn::ReverseLandscape : PageTurn::Landscape};
     }
     ppdClose(ppd);
 #pragma GCC diagnostic pop

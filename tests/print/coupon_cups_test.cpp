@@ -9,487 +9,12 @@
 // default and one without printers. Without these schedulers their cases
 // are skipped. The cases without a print system point CUPS_SERVER at a
 // socket where nothing listens and need no scheduler.
-#include <gtest/gtest.h>
+#include "tests/print/printqueues.h"
 
-#include <QCheckBox>
-#include <QDateTime>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
-#include <QHash>
-#include <QLineEdit>
-#include <QMarginsF>
-#include <QProcess>
-#include <QPushButton>
-#include <QRegularExpression>
-#include <QTemporaryDir>
-#include <QTest>
-
-#include <cups/cups.h>
-#include <sys/socket.h>
-#include <pwd.h>
-#include <sys/un.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <clocale>
-#include <cmath>
-#include <optional>
-#include <thread>
-#include <vector>
-
-#include "common/sitesettings.h"
-#include "platform/listbox.h"
-#include "platform/msgbox.h"
-#include "platform/paper.h"
-#include "platform/printer.h"
-#include "print/coupon.h"
-#include "print/form1.h"
-#include "print/listing.h"
-#include "tests/support/filesizelimit.h"
-#include "tests/support/hugefile.h"
-#include "tests/support/namedpipe.h"
-#include "tests/support/openrecord.h"
-#include "tests/support/timing.h"
-#include "tests/support/varprintowindowtest.h"
-
+using namespace cupstest;
 using vplat::MsgBoxScript::shown;
 
 namespace {
-
-constexpr double kMillimetresPerPoint = 25.4 / 72.0;
-constexpr double kMillimetresPerTwip = 25.4 / 1440.0;
-constexpr double kTolerance = 0.05;  // millimetres
-// On a paper of no whole number of points: the page of a PDF file is whole
-// points, a fraction of a point off.
-constexpr double kCustomPaperTolerance = 0.1;
-
-const QString kRefused = QStringLiteral("A nyomtatás nem sikerült: ");
-const QString kUnreachable = QStringLiteral("a nyomtatási rendszer nem érhető el");
-const QString kListingQuestion = QStringLiteral("A betöltött kulcs A4-s lapra nyomtatása !");
-
-// Whether something accepts connections on a Unix socket.
-bool SocketAnswers(const QByteArray& path) {
-    sockaddr_un address{};
-    if (path.isEmpty() || size_t(path.size()) >= sizeof(address.sun_path)) return false;
-    address.sun_family = AF_UNIX;
-    std::copy(path.begin(), path.end(), address.sun_path);
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    if (fd < 0) return false;
-    const bool ok = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
-    ::close(fd);
-    return ok;
-}
-
-// An environment variable set (or removed, for a null value) for one scope.
-class Environment {
-public:
-    Environment(const char* name, const QByteArray& value)
-        : name_(name), had_(qEnvironmentVariableIsSet(name)), before_(qgetenv(name)) {
-        if (value.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, value);
-    }
-    ~Environment() {
-        if (had_)
-            qputenv(name_, before_);
-        else
-            qunsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    bool had_;
-    QByteArray before_;
-};
-
-// The options files that may name the default printer: the user's
-// (~/.cups/lpoptions) and the system's (lpoptions in CUPS_SERVERROOT).
-// libcups takes both folders once per thread, at its first call, and reads
-// the files at every call. This program gives both folders of its own
-// before anything runs, so that no options file of the machine chooses the
-// printer, and the cases write the files they need.
-struct OptionsFolders {
-    QTemporaryDir home{QDir::tempPath() + QStringLiteral("/varmola-cups-home-XXXXXX")};
-    QTemporaryDir serverRoot{QDir::tempPath() + QStringLiteral("/varmola-cups-root-XXXXXX")};
-    OptionsFolders() {
-        QDir(home.path()).mkpath(QStringLiteral(".cups"));
-        qputenv("HOME", QFile::encodeName(home.path()));
-        qputenv("CUPS_SERVERROOT", QFile::encodeName(serverRoot.path()));
-    }
-    QString userFile() const { return home.filePath(QStringLiteral(".cups/lpoptions")); }
-    QString systemFile() const { return serverRoot.filePath(QStringLiteral("lpoptions")); }
-};
-OptionsFolders& Options() {
-    static OptionsFolders folders;
-    return folders;
-}
-const bool kOptionsFoldersSet = (Options(), true);
-
-// The two options files written for one scope (an empty text: no file).
-class OptionsFiles {
-public:
-    OptionsFiles(const QByteArray& user, const QByteArray& system) {
-        write(Options().userFile(), user);
-        write(Options().systemFile(), system);
-    }
-    ~OptionsFiles() {
-        QFile::remove(Options().userFile());
-        QFile::remove(Options().systemFile());
-    }
-
-private:
-    static void write(const QString& path, const QByteArray& text) {
-        QFile::remove(path);
-        if (text.isEmpty()) return;
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(text) == text.size()) << path.toStdString();
-    }
-};
-
-// The print system at another server for one scope: libcups reads
-// CUPS_SERVER once and keeps the server for the whole process, so it is
-// told to read it again, now and at the end.
-class CupsServer {
-public:
-    explicit CupsServer(const QByteArray& server) : server_("CUPS_SERVER", server) { cupsSetServer(nullptr); }
-    ~CupsServer() { cupsSetServer(nullptr); }
-
-private:
-    Environment server_;
-};
-
-// The printer the window's print runs go to: the user's choice of a
-// printer, as the print system takes it.
-class Destination {
-public:
-    explicit Destination(const QByteArray& queue) : lpdest_("LPDEST", queue), printer_("PRINTER", QByteArray()) {}
-
-private:
-    Environment lpdest_, printer_;
-};
-
-// One word pdftotext found: its text and the top left of its box in
-// millimetres from the top left of the paper.
-struct Word {
-    QString text;
-    double x = 0, y = 0;
-    double right = 0, bottom = 0;  // the bottom right of its box
-};
-struct PdfPage {
-    double width = 0, height = 0;  // millimetres
-    std::vector<Word> words;
-};
-
-// The pages and words of a PDF file as `pdftotext -bbox` reads them.
-std::optional<std::vector<PdfPage>> ReadPdf(const QString& path, QString* error) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
-    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        *error = QStringLiteral("pdftotext failed: ") + p.errorString() + QString::fromUtf8(p.readAllStandardError());
-        return std::nullopt;
-    }
-    const QString xhtml = QString::fromUtf8(p.readAllStandardOutput());
-    static const QRegularExpression tag(
-        QStringLiteral(R"re(<page width="([\d.]+)" height="([\d.]+)">|<word xMin="([\d.]+)" yMin="([\d.]+)" )re"
-                       R"re(xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
-    std::vector<PdfPage> pages;
-    for (auto it = tag.globalMatch(xhtml); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        if (m.capturedLength(1) > 0) {
-            pages.push_back({m.captured(1).toDouble() * kMillimetresPerPoint,
-                             m.captured(2).toDouble() * kMillimetresPerPoint, {}});
-        } else if (!pages.empty()) {
-            QString text = m.captured(7);
-            text.replace(QStringLiteral("&lt;"), QStringLiteral("<"))
-                .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
-                .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
-                .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
-            pages.back().words.push_back({text, m.captured(3).toDouble() * kMillimetresPerPoint,
-                                          m.captured(4).toDouble() * kMillimetresPerPoint,
-                                          m.captured(5).toDouble() * kMillimetresPerPoint,
-                                          m.captured(6).toDouble() * kMillimetresPerPoint});
-        }
-    }
-    return pages;
-}
-
-std::string Describe(const std::vector<Word>& words) {
-    QStringList out;
-    for (const Word& w : words) out << QStringLiteral("\"%1\" (%2, %3)").arg(w.text).arg(w.x, 0, 'f', 2).arg(w.y, 0, 'f', 2);
-    return out.join(QStringLiteral(", ")).toStdString();
-}
-
-// The job files the queues have written so far, with their times.
-QHash<QString, QDateTime> JobFiles(const QDir& dir) {
-    QHash<QString, QDateTime> files;
-    for (const QFileInfo& f : dir.entryInfoList({QStringLiteral("job-*.pdf")}, QDir::Files))
-        files.insert(f.fileName(), f.lastModified());
-    return files;
-}
-
-// The job file written in a queues' folder after `before` was taken: a new
-// name, or an old name written again (job numbers start anew with a new
-// spool); empty when none came within the time.
-QString NextJob(const QDir& out, const QHash<QString, QDateTime>& before, int waitMs) {
-    QElapsedTimer waited;
-    waited.start();
-    do {
-        const QHash<QString, QDateTime> now = JobFiles(out);
-        for (auto f = now.begin(); f != now.end(); ++f)
-            if (before.value(f.key()) != f.value()) return out.filePath(f.key());
-        QTest::qWait(50);
-    } while (waited.elapsed() < waitMs);
-    return {};
-}
-
-// The ids of the jobs of a queue that are not finished (waiting, held or
-// printing).
-std::vector<int> WaitingJobs(const QByteArray& queue) {
-    cups_job_t* jobs = nullptr;
-    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.constData(), 0, CUPS_WHICHJOBS_ACTIVE);
-    std::vector<int> ids;
-    for (int i = 0; i < count; ++i) ids.push_back(jobs[i].id);
-    cupsFreeJobs(count, jobs);
-    return ids;
-}
-
-// The jobs a queue was ever given, finished or not: a job the print system
-// took counts at once.
-int JobCount(const QByteArray& queue) {
-    cups_job_t* jobs = nullptr;
-    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.constData(), 0, CUPS_WHICHJOBS_ALL);
-    cupsFreeJobs(count, jobs);
-    return count;
-}
-
-// The queue a job was printed on and its number of copies, as the print
-// system keeps them.
-struct JobRecord {
-    QString queue;
-    int copies = 0;
-};
-std::optional<JobRecord> FindJob(int id) {
-    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
-    const QByteArray uri = "ipp://localhost/jobs/" + QByteArray::number(id);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.constData());
-    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
-    if (!response) return std::nullopt;
-    std::optional<JobRecord> job;
-    if (ippGetStatusCode(response) <= IPP_STATUS_OK_EVENTS_COMPLETE) {
-        job.emplace();
-        if (ipp_attribute_t* printer = ippFindAttribute(response, "job-printer-uri", IPP_TAG_URI))
-            job->queue = QString::fromUtf8(ippGetString(printer, 0, nullptr)).section(u'/', -1);
-        ipp_attribute_t* copies = ippFindAttribute(response, "copies", IPP_TAG_INTEGER);
-        job->copies = copies ? ippGetInteger(copies, 0) : 1;
-    }
-    ippDelete(response);
-    return job;
-}
-
-// The printing window with a key of two rows loaded.
-class PrintingWindow : public VarprintoWindowTest {
-protected:
-    // Two key rows of four picks: ids with every digit, all three outcomes.
-    const QStringList rows = {QStringLiteral("27394 H*50816 D*63152 V*98407 H*"),
-                              QStringLiteral("40512 V*18263 H*72945 D*35671 V*")};
-
-    // Loads the key, ticks the 10 x 1 stake box and the combination box of
-    // three picks out of four, as the user does.
-    void prepareKey() {
-        loadLines(rows);
-        ASSERT_EQ(form.List1->ListCount(), 2);
-        ASSERT_TRUE(shown().empty()) << shown()[0].text.toStdString();
-        clickBox(form.Check1[0]);
-        ASSERT_TRUE(form.Check1[0]->isChecked());
-        ASSERT_EQ(form.Check7.size(), 4u);
-        clickBox(form.Check7[2]);
-        ASSERT_TRUE(form.Check7[2]->isChecked());
-    }
-
-    // "Szelv. kitölt", "-> Kijelölt sor nyomtatása" (the second row
-    // selected), "-> Nyomtatás" (rows 1 to 2) and "Lapra nyomtat".
-    enum class Command { Coupons, SelectedRow, Range, Listing };
-    static const char* Name(Command command) {
-        switch (command) {
-        case Command::Coupons: return "coupons";
-        case Command::SelectedRow: return "the selected row";
-        case Command::Range: return "a range of rows";
-        case Command::Listing: return "listing";
-        }
-        return "";
-    }
-    // Clicks the command's button (the listing's question answered OK), as
-    // the user does; checks that the window was busy for no longer than
-    // the run takes.
-    void press(Command command, int limitMs = 10000) {
-        vplat::MsgBoxScript::clear();
-        QPushButton* button = form.Command3D1;
-        switch (command) {
-        case Command::Coupons: break;
-        case Command::SelectedRow:
-            clickRow(form.List1, 1);
-            button = form.Command3D5;
-            break;
-        case Command::Range:
-            form.Text3->setText(QStringLiteral("1"));
-            form.Text4->setText(QStringLiteral("2"));
-            button = form.Command3D9;
-            break;
-        case Command::Listing:
-            vplat::MsgBoxScript::setNextAnswer(vplat::MsgResult::Ok);
-            button = form.Command3D8;
-            break;
-        }
-        QElapsedTimer busy;
-        busy.start();
-        QTest::mouseClick(button, Qt::LeftButton);
-        EXPECT_LT(busy.elapsed(), vtest::TimeLimitMs(limitMs));
-    }
-    // The first word of every text of the listing of the loaded key, where
-    // the listing places it: x and y in millimetres from the printable
-    // area's corner. The header line is at `headerY` (it follows an empty
-    // line, whose height is the printer's); the widths of the blanks
-    // before a word and of the line numbers are the printer's, measured
-    // with the same font on a PDF printer.
-    struct PlacedWord {
-        QString text;
-        double x, y;
-    };
-    std::vector<PlacedWord> listingWords(double headerY) {
-        QTemporaryDir dir;
-        std::unique_ptr<vplat::Printer> measure = vplat::OpenPdfPrinter(dir.filePath(QStringLiteral("m.pdf")));
-        measure->setFontName(QStringLiteral("times new roman"));
-        measure->setScale(vplat::Printer::Scale::Twips);
-        measure->setFontSize(12);
-        std::vector<PlacedWord> words;
-        const QStringList lines = varprinto::ListingLines(form.List1->Items());
-        double x = 0, y = headerY / kMillimetresPerTwip;
-        using Kind = varprinto::ListingStep::Kind;
-        for (const varprinto::ListingStep& step :
-             varprinto::ListingPlan(lines, varprinto::LinesPerColumn(form.Text5->text()), site::ListingHeader(),
-                                    form.ListingDate(), form.NumberWidth)) {
-            switch (step.kind) {
-            case Kind::NewPage: ADD_FAILURE() << "more than one page"; return words;
-            case Kind::Bold: measure->setFontBold(step.value != 0); break;
-            case Kind::EmptyLine: break;
-            case Kind::SetX: x = step.value; break;
-            case Kind::SetY: y = step.value; break;
-            case Kind::Print: {
-                const QString trimmed = step.text.trimmed();
-                const QString blanks = step.text.left(step.text.indexOf(trimmed));
-                words.push_back({trimmed.split(u' ').first(), (x + measure->textWidth(blanks)) * kMillimetresPerTwip,
-                                 y * kMillimetresPerTwip});
-                x += measure->textWidth(step.text);
-                break;
-            }
-            }
-        }
-        return words;
-    }
-
-    // The messages shown, the listing's question left out.
-    static QStringList messages() {
-        QStringList texts;
-        for (const vplat::ShownMessage& m : shown())
-            if (m.text != kListingQuestion) texts << m.text;
-        return texts;
-    }
-    // Both commands in turn: each shows the one message of a failed print
-    // with this reason, as a critical message with the maker's title.
-    void expectFailureForBoth(const QString& reason, int limitMs = 10000) {
-        for (const Command command : {Command::Coupons, Command::Listing}) {
-            SCOPED_TRACE(Name(command));
-            press(command, limitMs);
-            EXPECT_EQ(messages().join(u'|').toStdString(), (kRefused + reason + QStringLiteral(" !")).toStdString());
-            ASSERT_FALSE(shown().empty());
-            EXPECT_EQ(shown().back().icon, vplat::MsgIcon::Critical);
-            EXPECT_EQ(shown().back().title, site::MakerTitle());
-        }
-    }
-};
-
-// The reason a print run gives when the print system words its messages in
-// `language` (a locale name such as "de_DE.UTF-8", as LC_ALL gives it): the
-// printer is opened in a thread of its own, since the print system takes
-// the language once for each thread, at its first message there. It takes
-// it from the environment when the program's locale is the plain "C" one,
-// as a machine that lacks the language's locale has it; otherwise from the
-// locale. `worded` is the print system's own text for finding no default,
-// in that language.
-QString ReasonInLanguage(const QByteArray& language, QString* worded) {
-    const Environment all("LC_ALL", language);
-    const QByteArray messages = setlocale(LC_MESSAGES, nullptr);
-    setlocale(LC_MESSAGES, "C");
-    QString reason;
-    std::thread([&] {
-        cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
-        *worded = QString::fromUtf8(cupsLastErrorString());
-        reason = vplat::OpenSystemPrinter()->error();
-    }).join();
-    setlocale(LC_MESSAGES, messages.constData());
-    return reason;
-}
-
-class PrintQueues : public PrintingWindow {
-protected:
-    QByteArray server;
-    QString work;  // the scheduler's work folder
-    QDir out;      // where the queues write their jobs
-
-    void SetUp() override {
-        PrintingWindow::SetUp();
-        server = qgetenv("CUPS_SERVER");
-        if (server.isEmpty() || !SocketAnswers(server))
-            GTEST_SKIP() << "no print scheduler answers on CUPS_SERVER=\"" << server.toStdString()
-                         << "\": start one with 'scripts/cups-printer.sh start <build>/cups'";
-        work = QFileInfo(QFile::decodeName(server)).path();
-        out.setPath(qEnvironmentVariableIsSet("VARMOLA_PDF_DIR") ? qEnvironmentVariable("VARMOLA_PDF_DIR")
-                                                                 : work + QStringLiteral("/pdf"));
-        ASSERT_TRUE(out.exists()) << "the queues' PDF folder " << out.path().toStdString() << " is missing";
-        cupsSetServer(nullptr);
-    }
-
-    // A paper of a queue's model, as its printer declares it: its size and
-    // the margins of its printable area, in millimetres, upright: the
-    // "*PaperDimension" and the "*ImageableArea" (left, bottom, right and
-    // top edges in points) of the paper named, or of the model's default
-    // paper.
-    struct DeclaredPaper {
-        QSizeF size;
-        QMarginsF margins;
-    };
-    // A queue without a model (a raw queue) declares none: the page is A4
-    // (595 x 842 points), all of it printable, and goes to the printer as
-    // it is.
-    std::optional<DeclaredPaper> declaredPaper(const QString& queue, QString paper = {}) const {
-        QFile ppd(work + QStringLiteral("/conf/") + queue + QStringLiteral(".ppd"));
-        if (!ppd.exists()) return DeclaredPaper{QSizeF(595, 842) * kMillimetresPerPoint, QMarginsF()};
-        if (!ppd.open(QIODevice::ReadOnly)) return std::nullopt;
-        const QString text = QString::fromLatin1(ppd.readAll());
-        if (paper.isEmpty()) {
-            static const QRegularExpression byDefault(QStringLiteral(R"re(\*DefaultPageSize: (\S+))re"));
-            paper = byDefault.match(text).captured(1);
-        }
-        const QString name = QRegularExpression::escape(paper + u'/' + paper);
-        const QRegularExpressionMatch a =
-            QRegularExpression(QStringLiteral(R"re(\*ImageableArea %1: "([\d.]+) ([\d.]+) ([\d.]+) ([\d.]+)")re").arg(name))
-                .match(text);
-        const QRegularExpressionMatch p =
-            QRegularExpression(QStringLiteral(R"re(\*PaperDimension %1: "([\d.]+) ([\d.]+)")re").arg(name)).match(text);
-        if (!a.hasMatch() || !p.hasMatch()) return std::nullopt;
-        const double left = a.captured(1).toDouble(), bottom = a.captured(2).toDouble();
-        const double right = a.captured(3).toDouble(), top = a.captured(4).toDouble();
-        const double width = p.captured(1).toDouble(), height = p.captured(2).toDouble();
-        return DeclaredPaper{QSizeF(width, height) * kMillimetresPerPoint,
-                             QMarginsF(left, height - top, width - right, bottom) * kMillimetresPerPoint};
-    }
-
-    // The job file a queue writes after `before` was taken.
-    QString nextJob(const QHash<QString, QDateTime>& before, int waitMs) const { return NextJob(out, before, waitMs); }
-};
 
 TEST_F(PrintQueues, MarksStandWhereThePrintableAreaOfEachPrinterBegins) {
     prepareKey();
@@ -501,12 +26,36 @@ TEST_F(PrintQueues, MarksStandWhereThePrintableAreaOfEachPrinterBegins) {
     const QString listingFirstWord = site::ListingHeader().split(u' ').first();
 
     // The user's options file: an instance of the Letter queue whose
-    // options choose A4, and instances of a queue whose printable area has
-    // four different margins for each turn of the page.
+    // options choose A4, instances of a queue whose printable area has four
+    // different margins for each turn of the page, of a queue of the same
+    // area whose model turns landscape pages the other way, for both ways
+    // of asking for a turn and for both together ("landscape" decides, as
+    // the print filter takes it), and a paper of the user's own size.
     const QByteArray instances = "Dest Varprinto-Letter/a4 PageSize=A4\n"
                                  "Dest Varprinto-Fraction/turned orientation-requested=4\n"
                                  "Dest Varprinto-Fraction/reversed orientation-requested=5\n"
-                                 "Dest Varprinto-Fraction/upside-down orientation-requested=6\n";
+                                 "Dest Varprinto-Fraction/upside-down orientation-requested=6\n"
+                                 "Dest Varprinto-Fraction/both landscape orientation-requested=5\n"
+                                 "Dest Varprinto-Minus90/landscape landscape\n"
+                                 "Dest Varprinto-Minus90/reversed orientation-requested=5\n"
+                                 "Dest Varprinto-Minus90/both landscape orientation-requested=3\n"
+                                 "Dest Varprinto-Minus90/upright landscape=false orientation-requested=4\n"
+                                 "Dest Varprinto-Odd/custom media=Custom.82.5x190.3mm\n";
+    // Papers the tests know without a model to read them from: A4 without a
+    // printable area (all of it printable), A4 whose area reaches beyond
+    // its left and top edges (cut to the paper), a paper of the user's own
+    // size (the margins of all such sizes), and the driverless printers'
+    // own defaults (Legal with the margins it gives with it; A4 with the
+    // largest margins the printer supports).
+    const auto points = [](double w, double h, QMarginsF m) {
+        return DeclaredPaper{QSizeF(w, h) * kMillimetresPerPoint, m * kMillimetresPerPoint};
+    };
+    const auto millimetres = [](double w, double h, QMarginsF m) { return DeclaredPaper{QSizeF(w, h), m}; };
+    const DeclaredPaper wholeA4 = points(595, 842, QMarginsF());
+    const DeclaredPaper cutA4 = points(595, 842, QMarginsF(0, 0, 12, 12));
+    const DeclaredPaper custom = points(233, 539, QMarginsF(5.5, 8.5, 7.75, 6.25));
+    const DeclaredPaper legal = millimetres(215.9, 355.6, QMarginsF(3, 8.5, 12, 4.23));
+    const DeclaredPaper driverlessA4 = millimetres(210, 297, QMarginsF(5, 4, 7, 6));
     using Turn = vplat::PageTurn;
     const OptionsFiles files(instances, "");
     const QString feedMessage = QStringLiteral("A nyomtatás egy szelvény lap-dobásával indul !");
@@ -530,6 +79,8 @@ TEST_F(PrintQueues, MarksStandWhereThePrintableAreaOfEachPrinterBegins) {
         Command command;
         bool feedFirst;          // "Lapdobással indul !"
         std::vector<int> pages;  // coupons: the key row on each page, -1 for a page fed through empty
+        std::optional<DeclaredPaper> given = std::nullopt;  // the paper, when not read from the model
+        bool driverless = false;  // the job lands where the driverless printers keep it
     } cases[] = {
         {"Varprinto-Full", nullptr, centred, Turn::Portrait, kTolerance, Command::Coupons, false, {0, 1}},
         {"Varprinto-Wide", nullptr, centred, Turn::Portrait, kTolerance, Command::Coupons, false, {0, 1}},
@@ -542,20 +93,43 @@ TEST_F(PrintQueues, MarksStandWhereThePrintableAreaOfEachPrinterBegins) {
         {"Varprinto-Fraction/reversed", nullptr, centred, Turn::ReverseLandscape, kTolerance, Command::Coupons, false, {0, 1}},
         {"Varprinto-Fraction/upside-down", nullptr, centred, Turn::ReversePortrait, kTolerance, Command::Coupons, false,
          {0, 1}},
-        // A paper of no whole number of points: the page a PDF file holds
-        // is, and the print system centres it on the paper.
-        {"Varprinto-Coupon", nullptr, atTheEdge, Turn::Portrait, kCustomPaperTolerance, Command::Coupons, true, {-1, 0, 1}},
+        // "landscape" turns the page as the model says, whatever
+        // "orientation-requested" says beside it.
+        {"Varprinto-Fraction/both", nullptr, centred, Turn::Landscape, kTolerance, Command::Coupons, false, {0, 1}},
+        {"Varprinto-Minus90/landscape", nullptr, centred, Turn::ReverseLandscape, kTolerance, Command::Coupons, false,
+         {0, 1}},
+        {"Varprinto-Minus90/reversed", nullptr, centred, Turn::ReverseLandscape, kTolerance, Command::Coupons, false,
+         {0, 1}},
+        {"Varprinto-Minus90/both", nullptr, centred, Turn::ReverseLandscape, kTolerance, Command::Coupons, false, {0, 1}},
+        {"Varprinto-Minus90/upright", nullptr, centred, Turn::Portrait, kTolerance, Command::Coupons, false, {0, 1}},
+        // Papers of no whole number of points: the page has the paper's
+        // size exactly.
+        {"Varprinto-Coupon", nullptr, atTheEdge, Turn::Portrait, kTolerance, Command::Coupons, true, {-1, 0, 1}},
+        {"Varprinto-Odd", nullptr, centred, Turn::Portrait, kTolerance, Command::Coupons, false, {0, 1}},
+        {"Varprinto-Odd/custom", nullptr, atTheEdge, Turn::Portrait, kTolerance, Command::Coupons, false, {0, 1},
+         custom},
+        // Models that declare their printable area badly.
+        {"Varprinto-NoArea", nullptr, centred, Turn::Portrait, kTolerance, Command::Coupons, false, {0, 1}, wholeA4},
+        {"Varprinto-Outside", nullptr, centred, Turn::Portrait, kTolerance, Command::Coupons, false, {0, 1}, cutA4},
+        // Printers without a model: the paper they report.
+        {"Varprinto-Driverless-Legal", nullptr, centred, Turn::Portrait, kTolerance, Command::Coupons, false, {0, 1},
+         legal, true},
+        {"Varprinto-Driverless-A4", nullptr, centred, Turn::Portrait, kTolerance, Command::Coupons, false, {0, 1},
+         driverlessA4, true},
         {"Varprinto-Full", nullptr, centred, Turn::Portrait, kTolerance, Command::Listing, false, {}},
         {"Varprinto-Wide", nullptr, centred, Turn::Portrait, kTolerance, Command::Listing, false, {}},
         {"Varprinto-Fraction", nullptr, centred, Turn::Portrait, kTolerance, Command::Listing, false, {}},
         {"Varprinto-Letter", nullptr, centred, Turn::Portrait, kTolerance, Command::Listing, false, {}},
         {"Varprinto-Fraction/turned", nullptr, centred, Turn::Landscape, kTolerance, Command::Listing, false, {}},
-        {"Varprinto-Coupon", nullptr, atTheEdge, Turn::Portrait, kCustomPaperTolerance, Command::Listing, false, {}},
+        {"Varprinto-Coupon", nullptr, atTheEdge, Turn::Portrait, kTolerance, Command::Listing, false, {}},
+        {"Varprinto-Minus90/both", nullptr, centred, Turn::ReverseLandscape, kTolerance, Command::Listing, false, {}},
+        {"Varprinto-Driverless-Legal", nullptr, centred, Turn::Portrait, kTolerance, Command::Listing, false, {}, legal,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.destination) + (c.command == Command::Coupons ? " coupons" : " listing"));
         const QString queue = QString::fromLatin1(c.destination).section(u'/', 0, 0);
-        const std::optional<DeclaredPaper> paper = declaredPaper(queue, QString::fromLatin1(c.paper));
+        const std::optional<DeclaredPaper> paper = c.given ? c.given : declaredPaper(queue, QString::fromLatin1(c.paper));
         ASSERT_TRUE(paper) << "no such paper in the model of " << queue.toStdString();
         const Destination destination(c.destination);
         form.Text1->setText(QString::fromLatin1(c.shift.y));
@@ -570,11 +144,13 @@ TEST_F(PrintQueues, MarksStandWhereThePrintableAreaOfEachPrinterBegins) {
         if (form.Check4->isChecked() != c.feedFirst) clickBox(form.Check4);
         ASSERT_EQ(form.Check4->isChecked(), c.feedFirst);
 
-        const QHash<QString, QDateTime> before = JobFiles(out);
+        const QDir jobs = c.driverless ? QDir(work + QStringLiteral("/ipp/out")) : out;
+        const QString pattern = c.driverless ? queue + QStringLiteral("-*.pdf") : QStringLiteral("job-*.pdf");
+        const QHash<QString, QDateTime> before = JobFiles(jobs, pattern);
         press(c.command);
         ASSERT_EQ(messages(), c.feedFirst ? QStringList{feedMessage} : QStringList{});
-        const QString job = nextJob(before, vtest::TimeLimitMs(30000));
-        ASSERT_FALSE(job.isEmpty()) << "no new job file in " << out.path().toStdString() << " after 30 s";
+        const QString job = NextJob(jobs, before, vtest::TimeLimitMs(30000), pattern);
+        ASSERT_FALSE(job.isEmpty()) << "no new job file in " << jobs.path().toStdString() << " after 30 s";
 
         QString error;
         const std::optional<std::vector<PdfPage>> pages = ReadPdf(job, &error);

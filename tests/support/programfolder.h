@@ -1,5 +1,6 @@
 // A temporary program folder for one test: the data files the programs
-// read, a win.ini with the decimal point, and the platform hooks scripted.
+// read, a win.ini with the decimal point, and the platform hooks scripted
+// (message boxes, file dialogs, the print system's password window).
 #pragma once
 
 #include <QDir>
@@ -8,6 +9,7 @@
 
 #include "platform/filedialog.h"
 #include "platform/msgbox.h"
+#include "platform/password.h"
 #include "platform/system.h"
 
 class ProgramFolder {
@@ -18,6 +20,8 @@ public:
         vplat::MsgBoxScript::clear();
         vplat::FileDialogScript::enable();
         vplat::FileDialogScript::clear();
+        vplat::PasswordScript::enable();
+        vplat::PasswordScript::clear();
         vplat::ReleaseInstance();
         for (const char* name : {"XX.BMP", "xxz.bmp", "hand.ico", "zevir.tes", "varmolaweb.png"})
             QFile::copy(QStringLiteral(VARMOLA_SOURCE_DIR "/data/") + QLatin1String(name),
