@@ -217,11 +217,18 @@ bool ClaimInstance(const QString& program) {
         } else if (fd < 0 && errno == EISDIR) {
             fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
             folder = true;
+        } else if (fd < 0 && errno == ELOOP) {
+            // A link left at the lock's place is not followed: it goes, and
+            // the lock file is made in its place.
+            struct stat link {};
+            if (::lstat(path.constData(), &link) == 0 && S_ISLNK(link.st_mode) &&
+                (::unlink(path.constData()) == 0 || errno == ENOENT))
+                continue;
         }
         // No lock can be made (the runtime folder cannot be written, or
-        // something that cannot be opened, such as a link, stands at the
-        // lock's place): that says nothing about other copies, and this copy
-        // runs without a claim.
+        // something that cannot be opened stands at the lock's place): that
+        // says nothing about other copies, and this copy runs without a
+        // claim.
         if (fd < 0) return true;
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int error = errno;

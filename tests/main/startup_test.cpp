@@ -76,8 +76,8 @@ TEST(StartUp, StartsWhenTheClaimCannotBeWritten) {
 }
 
 // What a copy may leave at the lock's place: a lock file left empty,
-// unreadable or naming a gone process, or a folder.
-enum class Leftover { Nothing, EmptyFile, Garbage, GoneProcess, Folder };
+// unreadable or naming a gone process, a folder, or a link.
+enum class Leftover { Nothing, EmptyFile, Garbage, GoneProcess, Folder, Link };
 
 struct LeftoverCase {
     const char* what;
@@ -90,12 +90,14 @@ const LeftoverCase kLeftovers[] = {
     {"a file naming no process", Leftover::Garbage},
     {"a file naming a gone process", Leftover::GoneProcess},
     {"a folder", Leftover::Folder},
+    {"a link to a file elsewhere", Leftover::Link},
 };
 
 // Puts the leftover at `path`; false when it could not be made.
 bool PlaceLeftover(Leftover left, const QString& path) {
     if (left == Leftover::Nothing) return true;
     if (left == Leftover::Folder) return QDir().mkpath(path);
+    if (left == Leftover::Link) return QFile::link(QFileInfo(path).path() + QStringLiteral("/elsewhere"), path);
     QByteArray bytes;
     if (left == Leftover::Garbage) bytes = "\xFF\xFE garbage\n";
     if (left == Leftover::GoneProcess)
@@ -131,6 +133,8 @@ TEST(StartUp, StartsWhenNoRunningCopyIsNamedAtTheLocksPlace) {
         vplat::ReleaseInstance();
         EXPECT_EQ(QFileInfo(path).isDir(), c.left == Leftover::Folder);
         EXPECT_EQ(QFileInfo::exists(path), c.left == Leftover::Folder);
+        // A link was not followed: nothing was made where it pointed.
+        EXPECT_FALSE(QFileInfo::exists(QFileInfo(path).path() + QStringLiteral("/elsewhere")));
         EXPECT_TRUE(ClearLockPlace(path));
     }
 }
