@@ -236,6 +236,7 @@ QString LastErrorText() { return QString::fromUtf8(cupsLastErrorString()).trimme
 // the user gave, and whether the user refused one.
 struct Talker {
     std::shared_ptr<printsystem::Credentials> credentials;
+    QString server;  // the print system talked to, as the user knows it
     bool offeredKept = false;  // the kept password was offered once on this talk
     bool refused = false;
     QByteArray answer;  // what the print system's library was last handed
@@ -252,7 +253,7 @@ const char* PasswordWanted(const char* /*prompt*/, http_t* /*http*/, const char*
         talker->answer = talker->credentials->password;
         return talker->answer.constData();
     }
-    const QString server = QString::fromUtf8(cupsServer());
+    const QString server = talker->server;
     const QString user = QString::fromUtf8(cupsUser());
     std::optional<QString> given;
     const bool asked = AskOnWindowThread([&] { given = AskPassword(server, user, QApplication::activeWindow()); });
@@ -295,6 +296,13 @@ public:
         http_ = nullptr;
     }
     http_t* http() const { return http_; }
+    // Whether the last step got no answer, lost the connection or was
+    // refused the password it asked for, whatever status the library gives
+    // for it (it may give success).
+    bool broken() const {
+        return silent_ || !http_ || httpGetStatus(http_) == HTTP_STATUS_ERROR || Lost(httpError(http_)) ||
+               (talker_ && talker_->refused);
+    }
 
     // Why the last step on this connection failed, in the user's language:
     // a password the user did not give, no answer within the patience, a
@@ -310,12 +318,13 @@ public:
         }
         if (silent_ || httpError(http_) == ETIMEDOUT) return NoAnswerReason(patience_);
         const http_status_t status = httpGetStatus(http_);
+        const int error = httpError(http_);
         if (status == HTTP_STATUS_ERROR) {
-            const int error = httpError(http_);
             if (error == ECONNREFUSED || error == ENOENT || error == EHOSTUNREACH || error == ENETUNREACH)
                 return UnreachableReason();
             return LostReason();
         }
+        if (Lost(error)) return LostReason();
         if (status == HTTP_STATUS_UNAUTHORIZED && talker_ && talker_->credentials->given)
             return QStringLiteral("a nyomtatási rendszer nem fogadta el a megadott jelszót");
         if (!SaysNothing(own)) return own;
@@ -323,6 +332,11 @@ public:
     }
 
 private:
+    // An error of the system that means the other side went.
+    static bool Lost(int error) {
+        return error == EPIPE || error == ECONNRESET || error == ECONNABORTED || error == ENOTCONN ||
+               error == ESHUTDOWN;
+    }
     // The library waited the whole patience without a byte: it stops.
     static int Silence(http_t*, void* self) {
         static_cast<Connection*>(self)->silent_ = true;
@@ -343,6 +357,7 @@ class TalkScope {
 public:
     explicit TalkScope(std::shared_ptr<printsystem::Credentials> credentials) {
         talker_.credentials = std::move(credentials);
+        talker_.server = QString::fromUtf8(cupsServer());
         cupsSetPasswordCB2(&PasswordWanted, &talker_);
     }
     ~TalkScope() { cupsSetPasswordCB2(nullptr, nullptr); }
@@ -446,7 +461,7 @@ printsystem::Destination DefaultDestination(Connection& connection, QString* rea
     // The look-up says "not found" also when the print system did not
     // answer: its own words count only once it is known that it answers and
     // has printers.
-    if (httpGetStatus(connection.http()) == HTTP_STATUS_ERROR) {
+    if (connection.broken()) {
         *reason = connection.failure(own);
         return nullptr;
     }
@@ -650,7 +665,7 @@ QString Submit(const Opened& opened, const QByteArray& document, const QString& 
         QString failure;
         if (cupsCreateDestJob(connection.http(), dest.get(), info, &job, name.constData(), dest->num_options,
                               dest->options) > IPP_STATUS_OK_EVENTS_COMPLETE ||
-            job <= 0) {
+            job <= 0 || connection.broken()) {
             failure = connection.failure();
         } else if (cupsStartDestDocument(connection.http(), dest.get(), info, job, name.constData(), CUPS_FORMAT_PDF,
                                          0, nullptr, 1) != HTTP_STATUS_CONTINUE) {
@@ -662,7 +677,8 @@ QString Submit(const Opened& opened, const QByteArray& document, const QString& 
                                          size_t(std::min(kPiece, document.size() - at))) != HTTP_STATUS_CONTINUE)
                     failure = connection.failure();
             if (failure.isEmpty() &&
-                cupsFinishDestDocument(connection.http(), dest.get(), info) > IPP_STATUS_OK_EVENTS_COMPLETE)
+                (cupsFinishDestDocument(connection.http(), dest.get(), info) > IPP_STATUS_OK_EVENTS_COMPLETE ||
+                 connection.broken()))
                 failure = connection.failure();
         }
         if (!failure.isEmpty() && job > 0) {

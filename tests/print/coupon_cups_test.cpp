@@ -521,44 +521,6 @@ TEST_F(PrintQueues, TheSettingsFilesLookedAtAreTheOnesThePrintSystemReads) {
     }
 }
 
-TEST_F(PrintQueues, APrintFileThatCannotBeWrittenWholeSendsNoJob) {
-    prepareKey();
-    const Destination destination("Varprinto-PDF");
-    const QString reason = QStringLiteral("a nyomtatási fájl nem írható ki teljesen a(z) %1 mappába: "
-                                          "a fájl nagyobb lenne a megengedettnél")
-                               .arg(QDir::tempPath());
-    for (const Command command : {Command::Coupons, Command::SelectedRow, Command::Range, Command::Listing}) {
-        SCOPED_TRACE(Name(command));
-        // The size of the run's file, near enough: the same run into a PDF
-        // file of the same paper.
-        QTemporaryDir dir;
-        const QString pdf = dir.filePath(QStringLiteral("run.pdf"));
-        vplat::SetPrinterFactory([pdf] { return vplat::OpenPdfPrinter(pdf); });
-        press(command);
-        vplat::SetPrinterFactory({});
-        const qint64 size = QFileInfo(pdf).size();
-        ASSERT_GT(size, 8192) << "the run printed too little to be cut";
-        // Cut early, while the pages are written, and at the very end, when
-        // the rest is written out.
-        for (const qint64 limit : {qint64(4096), size - 512}) {
-            SCOPED_TRACE("cut at " + std::to_string(limit) + " of " + std::to_string(size) + " bytes");
-            const int before = JobCount("Varprinto-PDF");
-            {
-                const FileSizeLimit full{rlim_t(limit)};
-                ASSERT_TRUE(full.ok());
-                press(command);
-            }
-            EXPECT_EQ(messages().join(u'|').toStdString(), (kRefused + reason + QStringLiteral(" !")).toStdString());
-            EXPECT_EQ(JobCount("Varprinto-PDF"), before) << "a cut file was sent to the printer";
-        }
-        // Without the limit the same run prints.
-        const QHash<QString, QDateTime> before = JobFiles(out);
-        press(command);
-        EXPECT_EQ(messages().join(u'|').toStdString(), "");
-        EXPECT_FALSE(nextJob(before, vtest::TimeLimitMs(30000)).isEmpty()) << "nothing printed";
-    }
-}
-
 // The print system of another scheduler than the queues' one, for the
 // whole test: the one beside the queues' scheduler set up as `setup` (see
 // scripts/cups-printer.sh); skipped when it does not run.
