@@ -300,8 +300,7 @@ public:
     // refused the password it asked for, whatever status the library gives
     // for it (it may give success).
     bool broken() const {
-        return silent_ || !http_ || httpGetStatus(http_) == HTTP_STATUS_ERROR || Lost(httpError(http_)) ||
-               (talker_ && talker_->refused);
+        return silent_ || !http_ || httpGetStatus(http_) == HTTP_STATUS_ERROR || (talker_ && talker_->refused);
     }
 
     // Why the last step on this connection failed, in the user's language:

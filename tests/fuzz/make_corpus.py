@@ -511,6 +511,109 @@ def optilist_seeds():
     write(t, "empty", optilist_seed())
 
 
+# --- What a printer reports about its paper ----------------------------------------
+
+def ipp_value(tag, name, value):
+    return struct.pack(">BH", tag, len(name)) + name + struct.pack(">H", len(value)) + value
+
+
+def ipp_integer(name, *values):
+    out = b""
+    for i, v in enumerate(values):
+        out += ipp_value(0x21, name if i == 0 else b"", struct.pack(">i", v))
+    return out
+
+
+def ipp_keyword(name, *values):
+    out = b""
+    for i, v in enumerate(values):
+        out += ipp_value(0x44, name if i == 0 else b"", v)
+    return out
+
+
+def ipp_collection_body(members):
+    """The members of a collection, each (name, encoded value with an empty
+    name), and its end."""
+    out = b""
+    for member, value in members:
+        out += ipp_value(0x4A, b"", member) + value
+    return out + ipp_value(0x37, b"", b"")
+
+
+def ipp_collection(name, *collections):
+    out = b""
+    for i, members in enumerate(collections):
+        out += ipp_value(0x34, name if i == 0 else b"", b"") + ipp_collection_body(members)
+    return out
+
+
+def member_integer(v):
+    return ipp_value(0x21, b"", struct.pack(">i", v))
+
+
+def member_keyword(v):
+    return ipp_value(0x44, b"", v)
+
+
+def member_collection(members):
+    return ipp_value(0x34, b"", b"") + ipp_collection_body(members)
+
+
+def media_col(x, y, name=None, margins=None, source=None):
+    members = []
+    if x is not None:
+        members.append((b"media-size", member_collection([(b"x-dimension", member_integer(x)),
+                                                          (b"y-dimension", member_integer(y))])))
+    if name:
+        members.append((b"media-size-name", member_keyword(name)))
+    if margins:
+        for side, v in zip((b"left", b"top", b"right", b"bottom"), margins):
+            members.append((b"media-" + side + b"-margin", member_integer(v)))
+    if source:
+        members.append((b"media-source", member_keyword(source)))
+    return members
+
+
+def ipp_answer(printer_attributes):
+    head = struct.pack(">BBHI", 2, 0, 0, 1)
+    operation = (b"\x01" + ipp_value(0x47, b"attributes-charset", b"utf-8") +
+                 ipp_value(0x48, b"attributes-natural-language", b"en"))
+    return head + operation + b"\x04" + printer_attributes + b"\x03"
+
+
+def printerpaper_seeds():
+    t = "printerpaper"
+    supported = (ipp_integer(b"media-left-margin-supported", 0, 300) + ipp_integer(b"media-top-margin-supported", 0, 850) +
+                 ipp_integer(b"media-right-margin-supported", 0, 1200) +
+                 ipp_integer(b"media-bottom-margin-supported", 0, 423))
+    legal = media_col(21590, 35560, b"na_legal_8.5x14in", (300, 850, 1200, 423))
+    write(t, "legal_default", bytes([0]) + ipp_answer(ipp_keyword(b"media-default", b"na_legal_8.5x14in") + supported +
+                                                   ipp_collection(b"media-col-default", legal)))
+    write(t, "default_without_margins",
+          bytes([0]) + ipp_answer(supported + ipp_collection(b"media-col-default", media_col(21000, 29700))))
+    write(t, "keyword_only", bytes([0]) + ipp_answer(ipp_keyword(b"media-default", b"iso_a4_210x297mm") + supported +
+                                                  ipp_collection(b"media-col-default",
+                                                                 media_col(None, None, source=b"main"))))
+    database = ipp_collection(b"media-col-database", legal,
+                              media_col(21000, 29700, b"iso_a4_210x297mm", (500, 400, 700, 600)),
+                              media_col(14800, 21000, b"iso_a5_148x210mm", (0, 0, 0, 0)))
+    for choice, name in ((1 << 2, "asked_a4"), (2 << 2, "asked_legal"), (3 << 2, "asked_letter"),
+                         (4 << 2, "asked_tray_and_a5"), (5 << 2, "asked_custom"), (6 << 2, "asked_pwg_custom")):
+        write(t, name, bytes([choice]) + ipp_answer(supported + database +
+                                                    ipp_keyword(b"media-default", b"na_letter_8.5x11in")))
+    write(t, "tiny_and_huge", bytes([0]) + ipp_answer(ipp_collection(b"media-col-default",
+                                                                    media_col(1, 1, b"tiny", (-5, 0, 0, 0)))))
+    write(t, "area_too_wide", bytes([0]) + ipp_answer(ipp_collection(b"media-col-default",
+                                                                    media_col(10000, 10000, b"x", (6000, 0, 6000, 0)))))
+    write(t, "nothing", bytes([0]) + ipp_answer(b""))
+    model = lambda flags, *v: bytes([flags]) + struct.pack("<6d", *v)
+    write(t, "model_a4", model(1, 595, 842, 12, 12, 583, 824))
+    write(t, "model_no_area", model(3, 595, 842, 0, 0, 0, 0))
+    write(t, "model_upside_down", model(1, 595, 842, 12, 824, 583, 12))
+    write(t, "model_beyond", model(1, 595, 842, -20, 12, 583, 900))
+    write(t, "model_not_numbers", model(1, float("nan"), 842, 0, float("inf"), 583, 824))
+
+
 def main():
     if os.path.isdir(CORPUS):
         shutil.rmtree(CORPUS)
@@ -529,6 +632,7 @@ def main():
     printkey_seeds()
     settings_seeds()
     optilist_seeds()
+    printerpaper_seeds()
 
 
 if __name__ == "__main__":
