@@ -682,11 +682,12 @@ QString Submit(const Opened& opened, const QByteArray& document, const QString& 
         }
         if (!failure.isEmpty() && job > 0) {
             // No half job stays in the queue: it is cancelled on a connection
-            // of its own, in what is left of the time.
+            // of its own, in what is left of the time (less the second the
+            // library waits for an early answer to a request).
             connection.close();
             const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
                 std::chrono::steady_clock::now() - started);
-            const auto left = std::clamp(longest - spent - std::chrono::milliseconds(500),
+            const auto left = std::clamp(longest - spent - std::chrono::milliseconds(1500),
                                          std::chrono::milliseconds(500), patience);
             Connection cancel(scope.talker(), left);
             if (cancel.open()) cupsCancelDestJob(cancel.http(), dest.get(), job);

@@ -12,6 +12,7 @@
 //   bit 2-4 the "media" option beside the answer: none, or one of a few
 //           names (see kMedia)
 //   else    an IPP message, as the printer sends it
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -71,8 +72,10 @@ void CheckChecked(const vplat::Paper& paper) {
         const double areaWidth = page.size.width() - page.margins.left() - page.margins.right();
         const double areaHeight = page.size.height() - page.margins.top() - page.margins.bottom();
         const double uprightWidth = w - m.left() - m.right(), uprightHeight = h - m.top() - m.bottom();
-        FUZZ_CHECK(areaWidth == (sideways ? uprightHeight : uprightWidth) &&
-                       areaHeight == (sideways ? uprightWidth : uprightHeight),
+        // The same sums in another order: equal but for the last bits.
+        const auto same = [&](double a, double b) { return std::abs(a - b) <= 1e-9 * std::max(w, h); };
+        FUZZ_CHECK(same(areaWidth, sideways ? uprightHeight : uprightWidth) &&
+                       same(areaHeight, sideways ? uprightWidth : uprightHeight),
                    Described(page) + QStringLiteral(" turned from ") + Described(p));
     }
 }

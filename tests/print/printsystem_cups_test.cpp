@@ -168,7 +168,15 @@ TEST_F(PrintThroughAFront, ASchedulerThatStopsOnceTheJobIsMadeHoldsTheRunNoLonge
     const Destination destination("Varprinto-PDF");
     putInFront({{kCreateJob, Act::StopAll}});
     const std::vector<int> before = WaitingJobs("Varprinto-PDF");
-    expectRunStops(Command::Coupons, NoAnswer(kPatienceSeconds));
+    QElapsedTimer run;
+    run.start();
+    press(Command::Coupons, 25000);
+    EXPECT_LT(run.elapsed(), vplat::printsystem::LongestWait().count() + 2000);
+    // The upload waits its patience, the cancel what is left of the run's
+    // longest wait: whichever ends the wait, the print system did not answer.
+    static const QRegularExpression noAnswer(
+        QStringLiteral("^A nyomtatás nem sikerült: a nyomtatási rendszer [0-9.]+ másodpercig nem válaszolt !$"));
+    EXPECT_TRUE(noAnswer.match(messages().join(u'|')).hasMatch()) << messages().join(u'|').toStdString();
     // The job the scheduler made waits for its document; it goes now.
     const std::vector<int> made = NewlyWaiting("Varprinto-PDF", before);
     EXPECT_EQ(made.size(), 1u);
