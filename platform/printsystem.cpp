@@ -210,11 +210,22 @@ std::optional<T> Talk(std::function<T()> talk) {
 
 QString Seconds(std::chrono::milliseconds time) { return QString::number(double(time.count()) / 1000.0, 'g', 3); }
 
-QString UnreachableReason() { return QStringLiteral("a nyomtatási rendszer nem érhető el"); }
-QString NoAnswerReason(std::chrono::milliseconds patience) {
-    return QStringLiteral("a nyomtatási rendszer %1 másodpercig nem válaszolt").arg(Seconds(patience));
+// Who a connection goes to: the print system, or a printer asked directly.
+enum class Peer { PrintSystem, Printer };
+
+QString UnreachableReason(Peer peer = Peer::PrintSystem) {
+    return peer == Peer::Printer ? QStringLiteral("a nyomtató nem érhető el")
+                                 : QStringLiteral("a nyomtatási rendszer nem érhető el");
 }
-QString LostReason() { return QStringLiteral("megszakadt a kapcsolat a nyomtatási rendszerrel"); }
+QString NoAnswerReason(std::chrono::milliseconds patience, Peer peer = Peer::PrintSystem) {
+    return (peer == Peer::Printer ? QStringLiteral("a nyomtató %1 másodpercig nem válaszolt")
+                                  : QStringLiteral("a nyomtatási rendszer %1 másodpercig nem válaszolt"))
+        .arg(Seconds(patience));
+}
+QString LostReason(Peer peer = Peer::PrintSystem) {
+    return peer == Peer::Printer ? QStringLiteral("megszakadt a kapcsolat a nyomtatóval")
+                                 : QStringLiteral("megszakadt a kapcsolat a nyomtatási rendszerrel");
+}
 QString PasswordReason(const QString& user) {
     return QStringLiteral("a nyomtatási rendszer jelszót kért (%1 felhasználó), de nem kapott").arg(user);
 }
@@ -272,7 +283,8 @@ const char* PasswordWanted(const char* /*prompt*/, http_t* /*http*/, const char*
 // longer than the patience; the cause of a step that failed on it.
 class Connection {
 public:
-    Connection(Talker* talker, std::chrono::milliseconds patience) : talker_(talker), patience_(patience) {}
+    Connection(Talker* talker, std::chrono::milliseconds patience, Peer peer = Peer::PrintSystem)
+        : talker_(talker), patience_(patience), peer_(peer) {}
     ~Connection() { close(); }
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -312,22 +324,24 @@ public:
         if (own.isNull()) own = LastErrorText();
         if (talker_ && talker_->refused) return PasswordReason(QString::fromUtf8(cupsUser()));
         if (connectFailed_) {
-            if (connectError_ == ETIMEDOUT) return NoAnswerReason(patience_);
-            return UnreachableReason();
+            if (connectError_ == ETIMEDOUT) return NoAnswerReason(patience_, peer_);
+            return UnreachableReason(peer_);
         }
-        if (silent_ || httpError(http_) == ETIMEDOUT) return NoAnswerReason(patience_);
+        if (silent_ || httpError(http_) == ETIMEDOUT) return NoAnswerReason(patience_, peer_);
         const http_status_t status = httpGetStatus(http_);
         const int error = httpError(http_);
         if (status == HTTP_STATUS_ERROR) {
             if (error == ECONNREFUSED || error == ENOENT || error == EHOSTUNREACH || error == ENETUNREACH)
-                return UnreachableReason();
-            return LostReason();
+                return UnreachableReason(peer_);
+            return LostReason(peer_);
         }
-        if (Lost(error)) return LostReason();
+        if (Lost(error)) return LostReason(peer_);
         if (status == HTTP_STATUS_UNAUTHORIZED && talker_ && talker_->credentials->given)
-            return QStringLiteral("a nyomtatási rendszer nem fogadta el a megadott jelszót");
+            return peer_ == Peer::Printer ? QStringLiteral("a nyomtató nem fogadta el a megadott jelszót")
+                                          : QStringLiteral("a nyomtatási rendszer nem fogadta el a megadott jelszót");
         if (!SaysNothing(own)) return own;
-        return QStringLiteral("a nyomtatási rendszer indoklás nélkül elutasította a kérést");
+        return peer_ == Peer::Printer ? QStringLiteral("a nyomtató indoklás nélkül elutasította a kérést")
+                                      : QStringLiteral("a nyomtatási rendszer indoklás nélkül elutasította a kérést");
     }
 
 private:
@@ -344,6 +358,7 @@ private:
 
     Talker* talker_;
     std::chrono::milliseconds patience_;
+    Peer peer_;
     http_t* http_ = nullptr;
     bool silent_ = false;
     bool connectFailed_ = false;
@@ -529,7 +544,7 @@ std::optional<Paper> PaperOfPrinterItself(Connection& connection, const cups_des
         return WholeA4();
     const QByteArray kind = QByteArray(scheme).toLower();
     if (kind != "ipp" && kind != "ipps" && kind != "http" && kind != "https") return WholeA4();
-    Connection printer(talker, patience);
+    Connection printer(talker, patience, Peer::Printer);
     const bool secure = kind == "ipps" || kind == "https";
     if (!printer.open(host, port, secure ? HTTP_ENCRYPTION_ALWAYS : HTTP_ENCRYPTION_IF_REQUESTED)) {
         *reason = QStringLiteral("a(z) %1 nyomtató papírja nem kérdezhető le: %2")
@@ -586,6 +601,45 @@ std::optional<DestinationPaper> PaperOf(Connection& connection, const cups_dest_
                                                                 dest.options),
                                                   landscapeTurn)};
 }
+
+// The paper of a model that the print system hands its filters for a
+// paper name of a "media" option: the model's paper of that name (in any
+// case); else the model's paper closest to the size the name stands for,
+// within 5 points each way; else, where the model takes papers of the
+// user's own size and the size lies within its bounds, that size in whole
+// points, cut down ("Custom.WxH"). Empty when the name maps onto none.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+QByteArray PaperNameForMedia(ppd_file_t* ppd, const QByteArray& name) {
+    if (name.isEmpty()) return {};
+    for (int i = 0; i < ppd->num_sizes; ++i)
+        if (strcasecmp(ppd->sizes[i].name, name.constData()) == 0) return ppd->sizes[i].name;
+    const pwg_media_t* size = pwgMediaForPWG(name.constData());
+    if (!size) size = pwgMediaForLegacy(name.constData());
+    if (!size) size = pwgMediaForPPD(name.constData());
+    if (!size || size->width <= 0 || size->length <= 0) return {};
+    // Sizes in hundredths of a millimetre; 5 points are about 176 of them.
+    constexpr double kPerPoint = 2540.0 / 72.0;
+    const ppd_size_t* closest = nullptr;
+    double nearest = 0;
+    for (int i = 0; i < ppd->num_sizes; ++i) {
+        const ppd_size_t& paper = ppd->sizes[i];
+        if (strncasecmp(paper.name, "Custom", 6) == 0) continue;
+        const double dw = paper.width * kPerPoint - size->width, dl = paper.length * kPerPoint - size->length;
+        if (std::abs(dw) >= 176 || std::abs(dl) >= 176) continue;
+        if (!closest || std::abs(dw) + std::abs(dl) < nearest) {
+            closest = &paper;
+            nearest = std::abs(dw) + std::abs(dl);
+        }
+    }
+    if (closest) return closest->name;
+    const double width = size->width / kPerPoint, length = size->length / kPerPoint;
+    if (ppd->variable_sizes && width >= ppd->custom_min[0] && width <= ppd->custom_max[0] &&
+        length >= ppd->custom_min[1] && length <= ppd->custom_max[1])
+        return "Custom." + QByteArray::number(int(width)) + 'x' + QByteArray::number(int(length));
+    return {};
+}
+#pragma GCC diagnostic pop
 
 std::atomic<long long> g_patienceMs{0};
 
@@ -705,7 +759,27 @@ std::optional<ModelReading> ReadModel(int fd, int numOptions, cups_option_t* opt
     ppd_file_t* ppd = ppdOpenFd(fd);
     if (!ppd) return std::nullopt;
     ppdMarkDefaults(ppd);
-    cupsMarkOptions(ppd, numOptions, options);
+    // A "media" option reaches the print filters as the paper of the model
+    // the print system maps it onto, unless the options name that paper
+    // themselves: the mapped paper is marked in its place.
+    cups_option_t* marked = nullptr;
+    int markedCount = 0;
+    const char* media = cupsGetOption("media", numOptions, options);
+    if (media && !cupsGetOption("PageSize", numOptions, options) &&
+        !cupsGetOption("PageRegion", numOptions, options)) {
+        const QByteArray paper = PaperNameForMedia(ppd, QByteArray(media).split(',').first().trimmed());
+        if (!paper.isEmpty()) {
+            for (int i = 0; i < numOptions; ++i)
+                if (strcasecmp(options[i].name, "media") != 0)
+                    markedCount = cupsAddOption(options[i].name, options[i].value, markedCount, &marked);
+            markedCount = cupsAddOption("PageSize", paper.constData(), markedCount, &marked);
+        }
+    }
+    if (marked)
+        cupsMarkOptions(ppd, markedCount, marked);
+    else
+        cupsMarkOptions(ppd, numOptions, options);
+    cupsFreeOptions(markedCount, marked);
     std::optional<ModelReading> reading;
     if (const ppd_size_t* size = ppdPageSize(ppd, nullptr)) {
         ModelPaper declared{QString::fromUtf8(size->name), size->width, size->length, std::nullopt};
@@ -713,15 +787,8 @@ std::optional<ModelReading> ReadModel(int fd, int numOptions, cups_option_t* opt
         // four edges all naught.
         if (size->left != 0 || size->bottom != 0 || size->right != 0 || size->top != 0)
             declared.area = std::array<double, 4>{size->left, size->bottom, size->right, size->top};
-        Paper paper = PaperOfModel(declared);
-        // A paper of the user's own size that "media" asks for reaches the
-        // print filters in whole points, cut down: the print system turns
-        // the name into such a size for them. Its margins stay.
-        const char* media = cupsGetOption("media", numOptions, options);
-        if (std::strncmp(size->name, "Custom", 6) == 0 && media &&
-            (strncasecmp(media, "Custom.", 7) == 0 || std::strncmp(media, "custom_", 7) == 0))
-            paper.size = QSizeF(std::trunc(paper.size.width()), std::trunc(paper.size.height()));
-        reading = ModelReading{paper, ppd->landscape < 0 ? PageTurn::ReverseLandscape : PageTurn::Landscape};
+        reading = ModelReading{PaperOfModel(declared),
+                               ppd->landscape < 0 ? PageTurn::ReverseLandscape : PageTurn::Landscape};
     }
     ppdClose(ppd);
 #pragma GCC diagnostic pop

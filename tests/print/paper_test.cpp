@@ -277,19 +277,22 @@ TEST(PaperCheckTest, PapersOutsideThePdfPageLimitsOrOfNoNumbersAreRefused) {
     }
 }
 
-// A margin of minus infinity is no number a paper's margin can be either:
-// it gives no paper, as an infinite margin the other way does. (A model's
-// printable area reaches one through single precision: an edge of 1e39
-// points is read as infinite.)
-TEST(PaperCheckTest, InfiniteNegativeMarginsGiveNoPaper) {
+// A printable area that reaches without end beyond an edge of the paper
+// (a model's edge of 1e39 points is read as infinite through single
+// precision) is cut to the paper there, as any area beyond it: that margin
+// is naught and the others stay.
+TEST(PaperCheckTest, AnAreaReachingWithoutEndBeyondAnEdgeIsCutThere) {
     for (const QMarginsF& margins :
-         {QMarginsF(-kInf, 0, 0, 0), QMarginsF(0, -kInf, 0, 0), QMarginsF(0, 0, -kInf, 0), QMarginsF(0, 0, 0, -kInf)}) {
+         {QMarginsF(-kInf, 10, 20, 30), QMarginsF(10, -kInf, 20, 30), QMarginsF(10, 20, -kInf, 30),
+          QMarginsF(10, 20, 30, -kInf)}) {
         const Paper paper{QStringLiteral("A4"), QSizeF(595, 842), margins};
         SCOPED_TRACE(Text(paper));
         const vplat::PaperCheck checked = vplat::CheckPaper(paper, QStringLiteral("Irodai"));
-        EXPECT_FALSE(checked.paper.has_value()) << Text(*checked.paper);
-        EXPECT_TRUE(checked.problem.startsWith(QStringLiteral("a(z) Irodai nyomtató papírján (A4, 595 × 842 pt)")))
-            << checked.problem.toStdString();
+        ASSERT_TRUE(checked.paper.has_value()) << checked.problem.toStdString();
+        const QMarginsF expected(std::max(margins.left(), 0.0), std::max(margins.top(), 0.0),
+                                 std::max(margins.right(), 0.0), std::max(margins.bottom(), 0.0));
+        EXPECT_EQ(checked.paper->margins, expected) << Text(*checked.paper);
+        EXPECT_EQ(checked.paper->size, paper.size);
     }
 }
 
