@@ -29,6 +29,7 @@
 #include "platform/filedialog.h"
 #include "platform/listbox.h"
 #include "platform/msgbox.h"
+#include "platform/paper.h"
 #include "platform/printer.h"
 #include "platform/system.h"
 #include "print/form1.h"
@@ -334,6 +335,38 @@ void BM_PrintCouponsToPdf(benchmark::State& state) {
     if (QFile(pdf).size() == 0) state.SkipWithError("no PDF was written");
 }
 BENCHMARK(BM_PrintCouponsToPdf)->Unit(benchmark::kMillisecond);
+
+// What a run to the print system does beyond painting the same document in
+// memory: every page of the coupons' document above given the exact size of
+// the paper (A4 as the print system has it, 595.28 x 841.89 points) before
+// it is sent. The copy of the document a run hands on is part of it.
+void BM_CouponPagesToTheirPaper(benchmark::State& state) {
+    CouponWindow& w = Coupons();
+    const QString pdf = w.folder.filePath(QStringLiteral("kuponok.pdf"));
+    if (w.ok && !QFile::exists(pdf)) {
+        vplat::SetPrinterFactory([pdf] { return vplat::OpenPdfPrinter(pdf); });
+        w.print();
+        vplat::SetPrinterFactory({});
+    }
+    QFile file(pdf);
+    if (!file.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("the coupons' document cannot be read");
+        return;
+    }
+    const QByteArray document = file.readAll();
+    const QSizeF a4(210 * 72 / 25.4, 297 * 72 / 25.4);
+    int fitted = 0;
+    for (auto _ : state) {
+        QByteArray sent = document;
+        sent.detach();
+        fitted = vplat::FitPageBoxes(sent, a4);
+        benchmark::DoNotOptimize(sent.data());
+    }
+    state.counters["pages"] = fitted;
+    state.counters["MB"] = double(document.size()) / 1e6;
+    if (fitted != 2 * kPrintRows) state.SkipWithError("not every page was given its paper");
+}
+BENCHMARK(BM_CouponPagesToTheirPaper)->Unit(benchmark::kMillisecond);
 
 // --- The A4 listing -----------------------------------------------------------------------
 

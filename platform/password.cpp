@@ -34,6 +34,8 @@ PasswordDialog::PasswordDialog(const QString& server, const QString& user, QWidg
     question_ = new QLabel(QStringLiteral("A nyomtatási rendszer (%1) jelszót kér a nyomtatáshoz.").arg(server), this);
     question_->setTextFormat(Qt::PlainText);
     question_->setWordWrap(true);
+    // Room for a print system's address on one line, as a rule.
+    question_->setMinimumWidth(question_->fontMetrics().averageCharWidth() * 48);
     user_ = new QLabel(user, this);
     user_->setTextFormat(Qt::PlainText);
     password_ = new QLineEdit(this);

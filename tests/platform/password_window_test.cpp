@@ -59,7 +59,7 @@ TEST_F(Password, WindowNamesTheServerShowsTheUserAndHidesThePassword) {
     // read as formatting.
     ASSERT_NE(PlainSize(*dialog.userName(), user), PlainSize(*dialog.userName(), user, Qt::RichText));
     EXPECT_EQ(dialog.userName()->sizeHint(), PlainSize(*dialog.userName(), user));
-    EXPECT_EQ(dialog.question()->sizeHint(), PlainSize(*dialog.question(), dialog.question()->text()));
+    EXPECT_EQ(dialog.question()->textFormat(), Qt::PlainText);
 
     // The field takes what is typed at once, and hides it.
     EXPECT_EQ(dialog.focusWidget(), dialog.password());

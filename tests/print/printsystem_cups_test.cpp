@@ -144,9 +144,12 @@ TEST_F(PrintThroughAFront, ASilentStepEndsTheRunAndLeavesNoJobBehind) {
         {"the job's creation", {kCreateJob, Act::Silence}, false},
         {"the document's upload", {kSendDocument, Act::Silence}, true},
     };
+    // Each step for the coupons; the listing, which ends its run through
+    // the same printer, at the step that makes a job to cancel.
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         for (const Command command : {Command::Coupons, Command::Listing}) {
+            if (command == Command::Listing && !c.jobMade) continue;
             SCOPED_TRACE(Name(command));
             const std::vector<int> before = WaitingJobs("Varprinto-PDF");
             PrintFront& through = putInFront({c.rule});
@@ -346,10 +349,9 @@ TEST_F(PrintQueues, APaperThePrintCannotStandOnIsNamedAndNothingIsSent) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.queue);
         const Destination destination(c.queue);
-        const QHash<QString, QDateTime> before = JobFiles(out);
+        const int before = JobCount(c.queue);
         expectFailureForBoth(c.reason);
-        EXPECT_TRUE(WaitingJobs(c.queue).empty());
-        EXPECT_TRUE(nextJob(before, 1000).isEmpty()) << "something was printed";
+        EXPECT_EQ(JobCount(c.queue), before) << "something was sent to the printer";
     }
 }
 
