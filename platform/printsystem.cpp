@@ -583,6 +583,7 @@ std::optional<DestinationPaper> PaperOf(Connection& connection, const cups_dest_
     std::optional<Paper> paper;
     if (status == HTTP_STATUS_OK) {
         ::lseek(fd, 0, SEEK_SET);
+        // The reading takes the file and closes it.
         if (std::optional<printsystem::ModelReading> model = printsystem::ReadModel(fd, dest.num_options, dest.options)) {
             paper = model->paper;
             landscapeTurn = model->landscapeTurn;

@@ -64,6 +64,18 @@ std::vector<int> NewlyWaiting(const QByteArray& queue, const std::vector<int>& b
     return added;
 }
 
+// The files this process holds open that live only in memory, by the
+// names they were made with.
+QStringList MemoryFilesOpen() {
+    QStringList held;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString target = QFile::symLinkTarget(fds.filePath(fd));
+        if (target.contains(QLatin1String("/memfd:"))) held << target;
+    }
+    return held;
+}
+
 // A run without any print system behind the stand-in: it takes every
 // connection and never answers.
 using PrintWithASilentPrintSystem = PrintingWindow;
@@ -287,7 +299,8 @@ TEST_F(PrintThroughAFront, APasswordIsNeverAskedOnTheTerminal) {
 }
 
 // A run writes nothing to disk: it prints with the folder for temporary
-// files missing or holding nothing it may write, and leaves nothing there.
+// files missing or holding nothing it may write, and leaves nothing there,
+// nor a file in memory open.
 // The printer's model is read all the same: an instance choosing A4 on a
 // printer whose model defaults to Letter prints on A4.
 TEST_F(PrintQueues, ARunWritesNoFileAndPrintsWithoutATemporaryFolder) {
@@ -318,6 +331,8 @@ TEST_F(PrintQueues, ARunWritesNoFileAndPrintsWithoutATemporaryFolder) {
             }
             EXPECT_EQ(messages().join(u'|').toStdString(), "");
             EXPECT_TRUE(QDir(empty.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+            // The model read in memory is let go with the run.
+            EXPECT_EQ(MemoryFilesOpen().join(u' ').toStdString(), "");
             const QString job = nextJob(before, vtest::TimeLimitMs(30000));
             ASSERT_FALSE(job.isEmpty()) << "nothing printed";
             QString error;
