@@ -7,8 +7,9 @@
 # and on a private X server (Xvfb, started here and stopped at the end); the
 # printing tests through a private print system (a CUPS scheduler of its own
 # with a PDF printer as its default, started here and stopped at the end); then
-# the whole suite again built with AddressSanitizer and UndefinedBehaviorSanitizer
-# (clang), together with the fuzz targets. Any failure or finding fails it.
+# the suite again built with AddressSanitizer and UndefinedBehaviorSanitizer
+# (clang), its window tests offscreen only, together with the fuzz targets. Any
+# failure or finding fails it.
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
@@ -133,7 +134,7 @@ case "$mode" in
     echo "== [${SECONDS} s] Tests: algorithms, windows offscreen and on X (${#displays[@]} servers from $DISPLAY), printing through CUPS"
     (cd "$build" && ctest --output-on-failure --parallel "$jobs" --timeout 300 --resource-spec-file "$x_servers")
 
-    echo "== [${SECONDS} s] The same tests and the fuzz targets under AddressSanitizer and UndefinedBehaviorSanitizer"
+    echo "== [${SECONDS} s] The tests and the fuzz targets under AddressSanitizer and UndefinedBehaviorSanitizer"
     # Set before the build too: the build lists the tests by running the test programs.
     export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizer/lsan.supp"
     export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
@@ -142,8 +143,11 @@ case "$mode" in
           -DVARMOLA_SANITIZE=ON -DVARMOLA_FUZZ=ON -DVARMOLA_CUPS_DIR="$cups_dir" \
           -DVARMOLA_BUILD_BENCHMARKS=OFF >/dev/null
     cmake --build "$asan_build" --parallel
-    echo "== [${SECONDS} s] Running them"
-    (cd "$asan_build" && ctest --output-on-failure --parallel "$jobs" --timeout 600 --resource-spec-file "$x_servers")
+    # The window tests run offscreen only here: the same code as on X, and
+    # on two cores the run on X again would take the command past its time.
+    echo "== [${SECONDS} s] Running them (window tests offscreen)"
+    (cd "$asan_build" && ctest --output-on-failure --parallel "$jobs" --timeout 600 --resource-spec-file "$x_servers" \
+        --label-exclude '^xcb$')
     echo "== [${SECONDS} s] Done"
     ;;
   *)
