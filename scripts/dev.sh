@@ -8,8 +8,8 @@
 # printing tests through a private print system (a CUPS scheduler of its own
 # with a PDF printer as its default, started here and stopped at the end); then
 # the suite again built with AddressSanitizer and UndefinedBehaviorSanitizer
-# (clang), its window tests offscreen only, together with the fuzz targets. Any
-# failure or finding fails it.
+# (clang), its window and printing tests offscreen only, together with the fuzz
+# targets. Any failure or finding fails it.
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
@@ -143,11 +143,12 @@ case "$mode" in
           -DVARMOLA_SANITIZE=ON -DVARMOLA_FUZZ=ON -DVARMOLA_CUPS_DIR="$cups_dir" \
           -DVARMOLA_BUILD_BENCHMARKS=OFF >/dev/null
     cmake --build "$asan_build" --parallel
-    # The window tests run offscreen only here: the same code as on X, and
-    # on two cores the run on X again would take the command past its time.
-    echo "== [${SECONDS} s] Running them (window tests offscreen)"
+    # The window and printing tests run offscreen only here: the same code
+    # as on X, and on two cores the run on X again would take the command
+    # past its time.
+    echo "== [${SECONDS} s] Running them (window and printing tests offscreen)"
     (cd "$asan_build" && ctest --output-on-failure --parallel "$jobs" --timeout 600 --resource-spec-file "$x_servers" \
-        --label-exclude '^xcb$')
+        --label-exclude '^xcb$' --exclude-regex '^cups-xcb/')
     echo "== [${SECONDS} s] Done"
     ;;
   *)
