@@ -58,11 +58,9 @@ std::optional<QString> AskPassword(const QString& server, const QString& user, Q
     if (g_scripted) {
         g_shown.push_back({server, user});
         if (g_answers.empty()) return std::nullopt;
-        const bool given = g_answers.front().has_value();
-        const QString password = g_answers.front().value_or(QString());
+        const std::optional<QString> answer = g_answers.front();
         g_answers.pop_front();
-        if (!given) return std::nullopt;
-        return password;
+        return answer;
     }
     PasswordDialog dialog(server, user, parent);
     dialog.setWindowFlag(Qt::WindowStaysOnTopHint, parent && (parent->windowFlags() & Qt::WindowStaysOnTopHint));

@@ -544,19 +544,17 @@ std::optional<Paper> PaperOfPrinterItself(Connection& connection, const cups_des
         return WholeA4();
     const QByteArray kind = QByteArray(scheme).toLower();
     if (kind != "ipp" && kind != "ipps" && kind != "http" && kind != "https") return WholeA4();
-    Connection printer(talker, patience, Peer::Printer);
-    const bool secure = kind == "ipps" || kind == "https";
-    if (!printer.open(host, port, secure ? HTTP_ENCRYPTION_ALWAYS : HTTP_ENCRYPTION_IF_REQUESTED)) {
-        *reason = QStringLiteral("a(z) %1 nyomtató papírja nem kérdezhető le: %2")
-                      .arg(QString::fromUtf8(dest.name), printer.failure());
-        return std::nullopt;
-    }
-    QString why;
-    ipp_t* response = AskPrinterMedia(printer, device, resource, &why);
-    if (!response) {
+    const auto unasked = [&](const QString& why) {
         *reason = QStringLiteral("a(z) %1 nyomtató papírja nem kérdezhető le: %2").arg(QString::fromUtf8(dest.name), why);
         return std::nullopt;
-    }
+    };
+    Connection printer(talker, patience, Peer::Printer);
+    const bool secure = kind == "ipps" || kind == "https";
+    if (!printer.open(host, port, secure ? HTTP_ENCRYPTION_ALWAYS : HTTP_ENCRYPTION_IF_REQUESTED))
+        return unasked(printer.failure());
+    QString why;
+    ipp_t* response = AskPrinterMedia(printer, device, resource, &why);
+    if (!response) return unasked(why);
     std::optional<Paper> paper = printsystem::PaperOfPrinter(response, media);
     ippDelete(response);
     return paper ? *paper : WholeA4();
@@ -603,6 +601,18 @@ std::optional<DestinationPaper> PaperOf(Connection& connection, const cups_dest_
                                                   landscapeTurn)};
 }
 
+// The size a paper name stands for, as the print system reads the name: a
+// standard name ("iso_a4_210x297mm", "custom_100x200mm_100x200mm"), an
+// older one ("a4", "na-letter"), or a model's ("A4", "Custom.82.5x190.3mm").
+// Nothing for a name that gives no size.
+const pwg_media_t* MediaOfName(const char* name) {
+    const pwg_media_t* size = pwgMediaForPWG(name);
+    if (!size) size = pwgMediaForLegacy(name);
+    if (!size) size = pwgMediaForPPD(name);
+    if (!size || size->width <= 0 || size->length <= 0) return nullptr;
+    return size;
+}
+
 // The paper of a model that the print system hands its filters for a
 // paper name of a "media" option: the model's paper of that name (in any
 // case); else the model's paper closest to the size the name stands for,
@@ -615,10 +625,8 @@ QByteArray PaperNameForMedia(ppd_file_t* ppd, const QByteArray& name) {
     if (name.isEmpty()) return {};
     for (int i = 0; i < ppd->num_sizes; ++i)
         if (strcasecmp(ppd->sizes[i].name, name.constData()) == 0) return ppd->sizes[i].name;
-    const pwg_media_t* size = pwgMediaForPWG(name.constData());
-    if (!size) size = pwgMediaForLegacy(name.constData());
-    if (!size) size = pwgMediaForPPD(name.constData());
-    if (!size || size->width <= 0 || size->length <= 0) return {};
+    const pwg_media_t* size = MediaOfName(name.constData());
+    if (!size) return {};
     // Sizes in hundredths of a millimetre; 5 points are about 176 of them.
     constexpr double kPerPoint = 2540.0 / 72.0;
     const ppd_size_t* closest = nullptr;
@@ -829,10 +837,8 @@ std::optional<Paper> PaperOfPrinter(ipp_t* attributes, const char* media) {
     };
     // A paper named by a keyword: the size the name stands for.
     const auto ofName = [&](const char* keyword) -> std::optional<Paper> {
-        const pwg_media_t* size = pwgMediaForPWG(keyword);
-        if (!size) size = pwgMediaForLegacy(keyword);
-        if (!size) size = pwgMediaForPPD(keyword);
-        if (!size || size->width <= 0 || size->length <= 0) return std::nullopt;
+        const pwg_media_t* size = MediaOfName(keyword);
+        if (!size) return std::nullopt;
         return Paper{QString::fromUtf8(keyword), QSizeF(points(size->width), points(size->length)), supported};
     };
     if (media) {

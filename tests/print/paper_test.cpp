@@ -3,6 +3,7 @@
 // for those it cannot), and the page boxes of a written PDF document given
 // their exact size.
 #include "platform/paper.h"
+#include "tests/support/papertext.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,7 @@ namespace {
 
 using vplat::PageTurn;
 using vplat::Paper;
+using vtest::PaperText;
 
 const char* TurnName(PageTurn turn) {
     switch (turn) {
@@ -43,22 +45,10 @@ const char* TurnName(PageTurn turn) {
     return "?";
 }
 
-std::string Text(const Paper& p) {
-    return QStringLiteral("\"%1\" %2 x %3, margins left %4 top %5 right %6 bottom %7")
-        .arg(p.name)
-        .arg(p.size.width(), 0, 'g', 10)
-        .arg(p.size.height(), 0, 'g', 10)
-        .arg(p.margins.left(), 0, 'g', 10)
-        .arg(p.margins.top(), 0, 'g', 10)
-        .arg(p.margins.right(), 0, 'g', 10)
-        .arg(p.margins.bottom(), 0, 'g', 10)
-        .toStdString();
-}
-
 ::testing::AssertionResult SamePaper(const Paper& actual, const Paper& expected) {
     if (actual.name == expected.name && actual.size == expected.size && actual.margins == expected.margins)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got " << Text(actual) << ", expected " << Text(expected);
+    return ::testing::AssertionFailure() << "got " << PaperText(actual) << ", expected " << PaperText(expected);
 }
 
 // --- Turning a page on the paper ------------------------------------------------------------
@@ -210,7 +200,7 @@ TEST(PaperCheckTest, DeclaredPapersAreReadAndCheckedAsThePrintSystemDoes) {
                                   Paper{c.declared.name, QSizeF(c.declared.width, c.declared.length), *c.margins}));
             EXPECT_TRUE(checked.problem.isEmpty()) << checked.problem.toStdString();
         } else {
-            EXPECT_FALSE(checked.paper.has_value()) << Text(*checked.paper);
+            EXPECT_FALSE(checked.paper.has_value()) << PaperText(*checked.paper);
             if (c.problem.isEmpty())
                 EXPECT_TRUE(checked.problem.startsWith(QStringLiteral("a(z) Irodai nyomtató papírján (") +
                                                        c.declared.name + QStringLiteral(", ")))
@@ -269,10 +259,12 @@ TEST(PaperCheckTest, PapersOutsideThePdfPageLimitsOrOfNoNumbersAreRefused) {
             ASSERT_TRUE(checked.paper.has_value()) << checked.problem.toStdString();
             EXPECT_TRUE(SamePaper(*checked.paper, c.paper));
         } else {
-            EXPECT_FALSE(checked.paper.has_value()) << Text(*checked.paper);
+            EXPECT_FALSE(checked.paper.has_value()) << PaperText(*checked.paper);
             EXPECT_TRUE(checked.problem.startsWith(QStringLiteral("a(z) Irodai nyomtató papír")))
                 << checked.problem.toStdString();
-            if (!c.problem.isEmpty()) EXPECT_EQ(checked.problem.toStdString(), c.problem.toStdString());
+            if (!c.problem.isEmpty()) {
+                EXPECT_EQ(checked.problem.toStdString(), c.problem.toStdString());
+            }
         }
     }
 }
@@ -286,12 +278,12 @@ TEST(PaperCheckTest, AnAreaReachingWithoutEndBeyondAnEdgeIsCutThere) {
          {QMarginsF(-kInf, 10, 20, 30), QMarginsF(10, -kInf, 20, 30), QMarginsF(10, 20, -kInf, 30),
           QMarginsF(10, 20, 30, -kInf)}) {
         const Paper paper{QStringLiteral("A4"), QSizeF(595, 842), margins};
-        SCOPED_TRACE(Text(paper));
+        SCOPED_TRACE(PaperText(paper));
         const vplat::PaperCheck checked = vplat::CheckPaper(paper, QStringLiteral("Irodai"));
         ASSERT_TRUE(checked.paper.has_value()) << checked.problem.toStdString();
         const QMarginsF expected(std::max(margins.left(), 0.0), std::max(margins.top(), 0.0),
                                  std::max(margins.right(), 0.0), std::max(margins.bottom(), 0.0));
-        EXPECT_EQ(checked.paper->margins, expected) << Text(*checked.paper);
+        EXPECT_EQ(checked.paper->margins, expected) << PaperText(*checked.paper);
         EXPECT_EQ(checked.paper->size, paper.size);
     }
 }

@@ -18,35 +18,25 @@
 #include <vector>
 
 #include "platform/printsystem.h"
+#include "tests/support/papertext.h"
 
 namespace {
 
 using vplat::PageTurn;
 using vplat::Paper;
-
-std::string Text(const Paper& p) {
-    return QStringLiteral("\"%1\" %2 x %3, margins left %4 top %5 right %6 bottom %7")
-        .arg(p.name)
-        .arg(p.size.width(), 0, 'g', 10)
-        .arg(p.size.height(), 0, 'g', 10)
-        .arg(p.margins.left(), 0, 'g', 10)
-        .arg(p.margins.top(), 0, 'g', 10)
-        .arg(p.margins.right(), 0, 'g', 10)
-        .arg(p.margins.bottom(), 0, 'g', 10)
-        .toStdString();
-}
+using vtest::PaperText;
 
 // Sizes read from hundredths of a millimetre or from single precision are
 // compared to a thousandth of a point.
 ::testing::AssertionResult NearPaper(const std::optional<Paper>& actual, const Paper& expected) {
-    if (!actual) return ::testing::AssertionFailure() << "no paper, expected " << Text(expected);
+    if (!actual) return ::testing::AssertionFailure() << "no paper, expected " << PaperText(expected);
     const auto near = [](double a, double b) { return std::abs(a - b) < 1e-3; };
     const QMarginsF a = actual->margins, e = expected.margins;
     if (actual->name == expected.name && near(actual->size.width(), expected.size.width()) &&
         near(actual->size.height(), expected.size.height()) && near(a.left(), e.left()) && near(a.top(), e.top()) &&
         near(a.right(), e.right()) && near(a.bottom(), e.bottom()))
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got " << Text(*actual) << ", expected " << Text(expected);
+    return ::testing::AssertionFailure() << "got " << PaperText(*actual) << ", expected " << PaperText(expected);
 }
 
 // --- A printer's model ---------------------------------------------------------------------
@@ -470,7 +460,7 @@ TEST(PaperOfPrinterTest, PrintersGiveThePaperTheOptionNamesOrTheirOwnDefault) {
         if (c.expected)
             EXPECT_TRUE(NearPaper(paper, *c.expected));
         else
-            EXPECT_FALSE(paper.has_value()) << Text(*paper);
+            EXPECT_FALSE(paper.has_value()) << PaperText(*paper);
     }
 }
 
