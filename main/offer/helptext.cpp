@@ -13,11 +13,15 @@ namespace offer {
 
 namespace {
 
-// Where the character clusters of a line begin, and its end.
+// Where the character clusters of a line begin, and its end. A character
+// beyond the first 65,536 is never split: the boundary finder puts a
+// boundary between its two halves when it follows a letter of an Indic
+// writing (a Devanagari letter and an emoji, say).
 std::vector<qsizetype> ClusterStarts(QStringView line) {
     std::vector<qsizetype> starts{0};
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, line);
-    for (qsizetype at = finder.toNextBoundary(); at > 0; at = finder.toNextBoundary()) starts.push_back(at);
+    for (qsizetype at = finder.toNextBoundary(); at > 0; at = finder.toNextBoundary())
+        if (at == line.size() || !(line[at - 1].isHighSurrogate() && line[at].isLowSurrogate())) starts.push_back(at);
     if (starts.back() != line.size()) starts.push_back(line.size());
     return starts;
 }

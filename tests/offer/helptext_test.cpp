@@ -34,6 +34,10 @@ TEST(HelpBoxText, WholeLinesThatFitTheBox) {
         // (two UTF-16 units) in a row of 16 units.
         {"a cut keeps a surrogate pair whole", QString(15, u'a') + QString::fromUtf16(u"\U0001F600"), false, 1, 16,
          QString(15, u'a') + "\r\n"},
+        // An Indic letter and an emoji: two characters, the emoji not
+        // split after the letter in a row of two units.
+        {"a cut keeps a surrogate pair whole after an Indic letter", QString::fromUtf16(u"\u0915\U0001F600bc"), false, 1,
+         2, QString::fromUtf16(u"\u0915\r\n")},
         {"a cut keeps a letter with its accents", QString::fromUtf16(u"abcde\u0301\u0302fg"), false, 1, 6, "abcd\r\n"},
         {"the first letter shows with its accents, however wide", QString::fromUtf16(u"e\u0301\u0302x"), false, 1, 1,
          QString::fromUtf16(u"e\u0301\u0302\r\n")},
