@@ -13,16 +13,13 @@
 
 namespace vtest {
 
-namespace {
-
-// The CPU time of the calling thread, the window thread: the event loop
-// whose work is watched. The process's other threads (the display
-// connection's reader, the sanitizers' own) do not count.
 double ThreadCpuMs() {
     timespec ts{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return double(ts.tv_sec) * 1000.0 + double(ts.tv_nsec) / 1e6;
 }
+
+namespace {
 
 // Counts every event the application delivers, by type.
 class EventCounter : public QObject {

@@ -10,6 +10,12 @@
 
 namespace vtest {
 
+// The CPU time of the calling thread, the window thread: the event loop
+// whose work is watched. The process's other threads (the display
+// connection's reader, the sanitizers' own) and other work on the machine
+// do not count.
+double ThreadCpuMs();
+
 struct IdleReport {
     int events = 0;        // events delivered while watching
     double cpuMs = 0;      // CPU time the window thread used while watching
