@@ -9,8 +9,10 @@ namespace vtest {
 
 #ifdef VARMOLA_SANITIZED_BUILD
 inline constexpr int kSlowdown = 5;
+inline constexpr bool kSanitized = true;
 #else
 inline constexpr int kSlowdown = 1;
+inline constexpr bool kSanitized = false;
 #endif
 
 constexpr long long TimeLimitMs(long long ms) { return ms * kSlowdown; }
