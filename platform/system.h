@@ -47,10 +47,12 @@ QPixmap ProgramPicture(const QString& name);
 // Tries to become the only running copy of `program` started from the
 // current program folder. Returns false only when another running copy
 // already holds it. Whatever a copy left at the lock's place (an empty or
-// unreadable lock file, one naming a gone process, a folder) is claimed.
+// unreadable lock file, one naming a gone process, a folder) is claimed; a
+// link left there is removed, not followed, and the claim made in its place.
 // Returns true without a claim only when no lock can be made at all (the
-// runtime folder cannot be written, a link stands at the lock's place); a
-// claim whose text cannot be written (a full disk) is held all the same.
+// runtime folder cannot be written, something that cannot be opened stands
+// at the lock's place); a claim whose text cannot be written (a full disk)
+// is held all the same.
 // The claim lasts until ReleaseInstance() or the end of the process; a copy
 // that crashed leaves no claim behind.
 bool ClaimInstance(const QString& program);

@@ -21,6 +21,7 @@
 #include "platform/paper.h"
 #include "platform/printsystem.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/support/papertext.h"
 
 namespace {
 
@@ -33,16 +34,8 @@ const char* const kMedia[] = {nullptr,
                               "custom_100x200mm_100x200mm",
                               ""};
 
-QString Described(const vplat::Paper& p) {
-    return QStringLiteral("%1 %2 x %3, margins %4 %5 %6 %7")
-        .arg(p.name)
-        .arg(p.size.width(), 0, 'g', 17)
-        .arg(p.size.height(), 0, 'g', 17)
-        .arg(p.margins.left(), 0, 'g', 17)
-        .arg(p.margins.top(), 0, 'g', 17)
-        .arg(p.margins.right(), 0, 'g', 17)
-        .arg(p.margins.bottom(), 0, 'g', 17);
-}
+// Every number to the last digit: the checks compare exactly.
+QString Described(const vplat::Paper& p) { return QString::fromStdString(vtest::PaperText(p, 17)); }
 
 // A paper the check accepts is a page the PDF writer can hold, with a
 // printable area left on it; every turn of the page keeps that area. A
