@@ -195,6 +195,46 @@ void WriteClaim(int fd) {
     }
 }
 
+// Removes what stands at the lock's place when it is still `seen`, the
+// thing the copy examined there, which the caller keeps open meanwhile:
+// kept open, its number (st_dev, st_ino) cannot be given to a file made
+// after it, so the same number means the same thing. A copy thus removes
+// only what it examined, never a lock file another copy made in its place
+// in the meantime. The look and the removal are made under an exclusive
+// lock (flock) on the lock's folder itself, which every removal at the
+// lock's place takes: while one copy holds it, nothing can go from the
+// lock's place (a lock file is made only where nothing stands, and its
+// holder removes only its own lock file, never such a thing), so what the
+// copy found there under that lock is what it removes. True when `seen` no
+// longer stands there (removed now, or before); false when it could not be
+// removed (the folder cannot be written or locked).
+bool RemoveFromLocksPlace(const QByteArray& path, const struct stat& seen) {
+    const qsizetype slash = path.lastIndexOf('/');
+    const QByteArray folderPath = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+    const QByteArray name = path.mid(slash + 1);
+    const int folder = ::open(folderPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return false;
+    // The lock is held for a look and a removal; another program that keeps
+    // it does not hold this copy up for more than two seconds.
+    for (int waited = 0; ::flock(folder, LOCK_EX | LOCK_NB) != 0; ++waited) {
+        if ((errno != EWOULDBLOCK && errno != EINTR) || waited >= 2000) {
+            ::close(folder);
+            return false;
+        }
+        ::usleep(1000);
+    }
+    struct stat now {};
+    bool gone = true;  // gone already, or something else stands there now
+    if (::fstatat(folder, name.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (now.st_dev == seen.st_dev && now.st_ino == seen.st_ino)
+            gone = ::unlinkat(folder, name.constData(), 0) == 0 || errno == ENOENT;
+    } else {
+        gone = errno == ENOENT;
+    }
+    ::close(folder);  // lets go of the folder's lock
+    return gone;
+}
+
 }  // namespace
 
 bool ClaimInstance(const QString& program) {
@@ -204,32 +244,66 @@ bool ClaimInstance(const QString& program) {
     // kernel lets go of it when the copy ends, even by a crash, so what a
     // copy left behind (an empty file, a file naming a gone process, any
     // other bytes, a folder) is claimed as a missing file is, and only a
-    // running copy's lock refuses the start. No copy removes or rewrites the
-    // file without holding its lock. QLockFile takes the same lock on its
-    // file, and removes a lock file it finds stale only under that lock.
+    // running copy's lock refuses the start. No copy rewrites or removes a
+    // lock file it can open without holding its lock. QLockFile takes the
+    // same lock on its file, and removes a lock file it finds stale only
+    // under that lock.
+    //
+    // What cannot carry the claim (a link, a pipe, a socket, a device, a
+    // file this user may not open) is removed and a lock file made in its
+    // place: the lock's folder is the user's own. No copy ever holds a
+    // claim on such a thing, so removing it takes no claim away, and
+    // RemoveFromLocksPlace removes only the very thing the copy examined,
+    // never the lock file another copy made in its place meanwhile.
+    // Nothing at the lock's place is followed (O_NOFOLLOW) or waited on
+    // (O_NONBLOCK: a pipe opens at once); fstat of what was opened tells
+    // what it is.
+    constexpr int kOpen = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
     for (int tries = 0; tries < 20; ++tries) {
-        bool folder = false;
-        int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        bool writable = fd >= 0;
-        if (fd < 0 && errno == EACCES) {
-            // A file that this user may not write is locked all the same.
-            fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-        } else if (fd < 0 && errno == EISDIR) {
-            fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
-            folder = true;
-        } else if (fd < 0 && errno == ELOOP) {
-            // A link left at the lock's place is not followed: it goes, and
-            // the lock file is made in its place.
-            struct stat link {};
-            if (::lstat(path.constData(), &link) == 0 && S_ISLNK(link.st_mode) &&
-                (::unlink(path.constData()) == 0 || errno == ENOENT))
-                continue;
+        int fd = ::open(path.constData(), O_RDWR | O_CREAT | kOpen, 0600);
+        const bool writable = fd >= 0;
+        // No lock file can be made: the runtime folder is missing.
+        if (fd < 0 && errno == ENOENT) return true;
+        int readError = 0;
+        if (fd < 0) {
+            // A file this user may not write is locked all the same, and so
+            // is a folder.
+            fd = ::open(path.constData(), O_RDONLY | kOpen);
+            readError = errno;
+            // What stood there is gone (another copy removed it), or nothing
+            // stands there and the folder cannot be written to make it: the
+            // next try tells.
+            if (fd < 0 && readError == ENOENT) continue;
         }
-        // No lock can be made (the runtime folder cannot be written, or
-        // something that cannot be opened stands at the lock's place): that
+        // What cannot be opened at all (a link, a socket, a file of no
+        // rights for this user) is held by its place alone while it is
+        // examined.
+        const bool opened = fd >= 0;
+        if (!opened) fd = ::open(path.constData(), O_PATH | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0 && errno == ENOENT) continue;
+        // No lock can be made (the runtime folder cannot be searched): that
         // says nothing about other copies, and this copy runs without a
         // claim.
         if (fd < 0) return true;
+        struct stat held {};
+        if (::fstat(fd, &held) != 0) {
+            ::close(fd);
+            return true;
+        }
+        const bool lockable = S_ISREG(held.st_mode) || S_ISDIR(held.st_mode);
+        if (!lockable || (!opened && S_ISREG(held.st_mode) && readError == EACCES)) {
+            const bool removed = RemoveFromLocksPlace(path, held);
+            ::close(fd);
+            if (removed) continue;
+            return true;  // the folder cannot be written: no lock can be made
+        }
+        // A folder that cannot be opened, or a file that cannot be opened
+        // for another reason than this user's rights, stays as it is: no
+        // lock can be made.
+        if (!opened) {
+            ::close(fd);
+            return true;
+        }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int error = errno;
             ::close(fd);
@@ -239,15 +313,14 @@ bool ClaimInstance(const QString& program) {
         // The copy that held the lock before removes its file as it lets go,
         // and a copy starting now makes a new one: the lock counts only on
         // what still stands at the lock's place.
-        struct stat held {}, there {};
-        if (::fstat(fd, &held) != 0 || ::lstat(path.constData(), &there) != 0 || held.st_dev != there.st_dev ||
-            held.st_ino != there.st_ino) {
+        struct stat there {};
+        if (::lstat(path.constData(), &there) != 0 || held.st_dev != there.st_dev || held.st_ino != there.st_ino) {
             ::close(fd);
             continue;
         }
-        if (!folder && writable && S_ISREG(held.st_mode)) WriteClaim(fd);
+        if (writable) WriteClaim(fd);
         g_claimFd = fd;
-        g_claimRemovesFile = !folder && S_ISREG(held.st_mode);
+        g_claimRemovesFile = S_ISREG(held.st_mode);
         g_claimPath = path;
         return true;
     }

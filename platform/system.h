@@ -46,15 +46,24 @@ QPixmap ProgramPicture(const QString& name);
 // --- One running copy -----------------------------------------------------
 // Tries to become the only running copy of `program` started from the
 // current program folder. Returns false only when another running copy
-// already holds it. Whatever a copy left at the lock's place (an empty or
-// unreadable lock file, one naming a gone process, a folder) is claimed; a
-// link left there is removed, not followed, and the claim made in its place.
+// already holds it; of copies started together exactly one gets it. The
+// claim is the kernel's lock on the lock file (InstanceLockPath) in the
+// user's runtime folder, the temporary folder when there is none. Whatever
+// a copy left there that can carry the lock (a lock file that is empty,
+// names no process or a gone one, a file this user may only read, a
+// folder) is claimed as it stands. What cannot carry it (a link, a pipe, a
+// socket, a device, a file this user may not open) is removed, never
+// followed nor waited on, and a lock file made in its place; a copy removes
+// only what it examined there itself, so it never takes away another
+// copy's fresh claim.
 // Returns true without a claim only when no lock can be made at all (the
-// runtime folder cannot be written, something that cannot be opened stands
-// at the lock's place); a claim whose text cannot be written (a full disk)
-// is held all the same.
+// runtime folder is missing or cannot be written, what stands at the
+// lock's place cannot be removed, a folder there cannot be opened, the
+// file system has no such locks); a claim whose text cannot be written (a
+// full disk) is held all the same.
 // The claim lasts until ReleaseInstance() or the end of the process; a copy
-// that crashed leaves no claim behind.
+// that crashed leaves no claim behind. ReleaseInstance() removes the lock
+// file while it still holds its lock; a folder stays.
 bool ClaimInstance(const QString& program);
 void ReleaseInstance();
 // The lock file behind the claim (tests hold it to play the other copy).

@@ -14,10 +14,23 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSysInfo>
+#include <QTemporaryDir>
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <grp.h>
 #include <iterator>
 #include <poll.h>
+#include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -75,57 +88,200 @@ TEST(StartUp, StartsWhenTheClaimCannotBeWritten) {
     EXPECT_TRUE(other.tryLock(0));
 }
 
-// What a copy may leave at the lock's place: a lock file left empty,
-// unreadable or naming a gone process, a folder, or a link.
-enum class Leftover { Nothing, EmptyFile, Garbage, GoneProcess, Folder, Link };
+// What may stand at the lock's place when a copy starts: what a copy left
+// there (a lock file left empty, unreadable or naming a gone process, a
+// folder, a link), or what else came there (a pipe, a socket, a device, a
+// file its user may not open, or may only read).
+enum class Leftover {
+    Nothing,
+    EmptyFile,
+    Garbage,
+    GoneProcess,
+    Folder,
+    Link,
+    LinkToPipe,
+    Pipe,
+    Socket,
+    Device,
+    FileOfNoRights,
+    ReadOnlyFile,
+};
+
+// What the claim makes of it.
+enum class Claimed {
+    Made,                // a lock file where nothing stood
+    AsItStands,          // what stands there carries the lock
+    Replaced,            // removed, and a lock file made in its place
+    ReplacedUnlessRoot,  // root may open it, and locks it as it stands
+};
 
 struct LeftoverCase {
     const char* what;
     Leftover left;
+    Claimed claimed;
 };
 
 const LeftoverCase kLeftovers[] = {
-    {"nothing", Leftover::Nothing},
-    {"an empty file", Leftover::EmptyFile},
-    {"a file naming no process", Leftover::Garbage},
-    {"a file naming a gone process", Leftover::GoneProcess},
-    {"a folder", Leftover::Folder},
-    {"a link to a file elsewhere", Leftover::Link},
+    {"nothing", Leftover::Nothing, Claimed::Made},
+    {"an empty file", Leftover::EmptyFile, Claimed::AsItStands},
+    {"a file naming no process", Leftover::Garbage, Claimed::AsItStands},
+    {"a file naming a gone process", Leftover::GoneProcess, Claimed::AsItStands},
+    {"a folder", Leftover::Folder, Claimed::AsItStands},
+    {"a link to a file elsewhere", Leftover::Link, Claimed::Replaced},
+    {"a link to a named pipe elsewhere", Leftover::LinkToPipe, Claimed::Replaced},
+    {"a named pipe its user may only read", Leftover::Pipe, Claimed::Replaced},
+    {"a Unix socket", Leftover::Socket, Claimed::Replaced},
+    {"a device (the null device)", Leftover::Device, Claimed::Replaced},
+    {"a file of mode 000", Leftover::FileOfNoRights, Claimed::ReplacedUnlessRoot},
+    {"a file its user may only read", Leftover::ReadOnlyFile, Claimed::AsItStands},
 };
 
-// Puts the leftover at `path`; false when it could not be made.
-bool PlaceLeftover(Leftover left, const QString& path) {
-    if (left == Leftover::Nothing) return true;
-    if (left == Leftover::Folder) return QDir().mkpath(path);
-    if (left == Leftover::Link) return QFile::link(QFileInfo(path).path() + QStringLiteral("/elsewhere"), path);
+const LeftoverCase& CaseOf(Leftover left) {
+    return *std::find_if(std::begin(kLeftovers), std::end(kLeftovers),
+                         [&](const LeftoverCase& c) { return c.left == left; });
+}
+
+// The user a copy runs as.
+struct CopyUser {
+    uid_t uid;
+    gid_t gid;
+};
+
+CopyUser TestsUser() { return {::geteuid(), ::getegid()}; }
+
+// Where the links at the lock's place point.
+QString Elsewhere(const QString& path) { return path + QStringLiteral(".elsewhere"); }
+QString PipeElsewhere(const QString& path) { return path + QStringLiteral(".pipe"); }
+
+enum class Placed { Yes, Failed, NotHere };
+
+// Puts the leftover at `path`, made by this process; the pipe and the file
+// its user may only read belong to `user`, the copies' user. A device can be
+// made only with the right to (NotHere without it).
+Placed PlaceLeftover(Leftover left, const QString& path, const CopyUser& user) {
+    const QByteArray p = QFile::encodeName(path);
+    const auto placed = [](bool ok) { return ok ? Placed::Yes : Placed::Failed; };
+    switch (left) {
+    case Leftover::Nothing:
+        return Placed::Yes;
+    case Leftover::Folder:
+        return placed(QDir().mkpath(path));
+    case Leftover::Link:
+        return placed(QFile::link(Elsewhere(path), path));
+    case Leftover::LinkToPipe: {
+        const QByteArray target = QFile::encodeName(PipeElsewhere(path));
+        return placed(::mkfifo(target.constData(), 0600) == 0 && ::symlink(target.constData(), p.constData()) == 0);
+    }
+    case Leftover::Pipe:
+        return placed(::mkfifo(p.constData(), 0400) == 0 && ::chmod(p.constData(), 0400) == 0 &&
+                      ::chown(p.constData(), user.uid, user.gid) == 0);
+    case Leftover::Socket: {
+        // Bound and closed: the socket's file stays, and nobody listens.
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (size_t(p.size()) >= sizeof address.sun_path) return Placed::Failed;
+        std::memcpy(address.sun_path, p.constData(), size_t(p.size()));
+        const int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const bool bound = s >= 0 && ::bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+        if (s >= 0) ::close(s);
+        return placed(bound);
+    }
+    case Leftover::Device:
+        if (::mknod(p.constData(), S_IFCHR | 0600, makedev(1, 3)) == 0) return Placed::Yes;
+        return errno == EPERM ? Placed::NotHere : Placed::Failed;
+    case Leftover::EmptyFile:
+    case Leftover::Garbage:
+    case Leftover::GoneProcess:
+    case Leftover::FileOfNoRights:
+    case Leftover::ReadOnlyFile:
+        break;
+    }
     QByteArray bytes;
     if (left == Leftover::Garbage) bytes = "\xFF\xFE garbage\n";
     if (left == Leftover::GoneProcess)
         bytes = "999999999\nVarmolaweb\n" + QSysInfo::machineHostName().toUtf8() + "\n";
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+    const int fd = ::open(p.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return Placed::Failed;
+    bool ok = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+    if (left == Leftover::FileOfNoRights) ok = ok && ::fchmod(fd, 0) == 0;
+    if (left == Leftover::ReadOnlyFile) ok = ok && ::fchmod(fd, 0400) == 0 && ::fchown(fd, user.uid, user.gid) == 0;
+    ::close(fd);
+    return placed(ok);
 }
 
-// Removes what the copies left at `path`; false when something stays.
+// Removes what stands at `path` and at the places its links point to;
+// false when something stays.
 bool ClearLockPlace(const QString& path) {
-    const QFileInfo fi(path);
-    if (!fi.exists() && !fi.isSymLink()) return true;
-    return fi.isDir() ? QDir().rmdir(path) : QFile::remove(path);
+    for (const QString& place : {path, Elsewhere(path), PipeElsewhere(path)}) {
+        const QByteArray p = QFile::encodeName(place);
+        struct stat st {};
+        if (::lstat(p.constData(), &st) != 0) {
+            if (errno != ENOENT) return false;
+            continue;
+        }
+        if ((S_ISDIR(st.st_mode) ? ::rmdir(p.constData()) : ::unlink(p.constData())) != 0) return false;
+    }
+    return true;
 }
 
-// Whatever a copy left at the lock's place, the program starts and claims
-// it: a second copy is refused. A file goes with the claim; a folder stays.
+// Checks what stands at `path` while a copy running as `user` holds the
+// claim; `placed` is what the test put there.
+void ExpectClaimed(const LeftoverCase& c, const QString& path, const struct stat& placed, const CopyUser& user) {
+    Claimed claimed = c.claimed;
+    if (claimed == Claimed::ReplacedUnlessRoot) claimed = user.uid == 0 ? Claimed::AsItStands : Claimed::Replaced;
+    struct stat now {};
+    ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &now), 0) << std::strerror(errno);
+    if (claimed == Claimed::AsItStands) {
+        EXPECT_EQ(now.st_dev, placed.st_dev);
+        EXPECT_EQ(now.st_ino, placed.st_ino);
+    } else {
+        // A lock file of the copy's own, which it may read and write.
+        EXPECT_TRUE(S_ISREG(now.st_mode)) << std::oct << now.st_mode;
+        EXPECT_EQ(now.st_uid, user.uid);
+        EXPECT_EQ(now.st_mode & 0600, 0600u) << std::oct << now.st_mode;
+    }
+    // Nothing was followed: no file was made where a link pointed, and the
+    // pipe there stands as it was.
+    EXPECT_FALSE(QFileInfo::exists(Elsewhere(path)));
+    if (c.left == Leftover::LinkToPipe) {
+        struct stat pipe {};
+        EXPECT_EQ(::lstat(QFile::encodeName(PipeElsewhere(path)).constData(), &pipe), 0);
+        EXPECT_TRUE(S_ISFIFO(pipe.st_mode));
+    }
+}
+
+// Whatever stands at the lock's place, the program starts and claims it: a
+// second copy is refused. A file goes with the claim; a folder stays.
 TEST(StartUp, StartsWhenNoRunningCopyIsNamedAtTheLocksPlace) {
+    const CopyUser me = TestsUser();
     for (const LeftoverCase& c : kLeftovers) {
         SCOPED_TRACE(c.what);
         ProgramFolder folder;
         const QString path = vplat::InstanceLockPath(QStringLiteral("Varmolaweb"));
-        ASSERT_TRUE(PlaceLeftover(c.left, path));
+        ASSERT_TRUE(ClearLockPlace(path));
+        const Placed placed = PlaceLeftover(c.left, path, me);
+        if (placed == Placed::NotHere) {
+            std::printf("StartUp: %s cannot be made by this user, and is not tried\n", c.what);
+            continue;
+        }
+        ASSERT_EQ(placed, Placed::Yes);
+        struct stat before {};
+        ::lstat(QFile::encodeName(path).constData(), &before);
         {
             Form1 form;
             EXPECT_TRUE(form.Form_Load());
             EXPECT_TRUE(shown().empty());
             EXPECT_EQ(form.Option2.size(), 20u);
+            ExpectClaimed(c, path, before, me);
+            // The fresh lock file names its holder (read only when it is a
+            // file: reading a pipe would wait).
+            if ((c.claimed == Claimed::Made || c.claimed == Claimed::Replaced) && QFileInfo(path).isFile() &&
+                !QFileInfo(path).isSymLink()) {
+                qint64 pid = 0;
+                QString host, app;
+                EXPECT_TRUE(QLockFile(path).getLockInfo(&pid, &host, &app));
+                EXPECT_EQ(pid, QCoreApplication::applicationPid());
+            }
             Form1 second;
             EXPECT_FALSE(second.Form_Load());
             vplat::MsgBoxScript::clear();
@@ -133,8 +289,6 @@ TEST(StartUp, StartsWhenNoRunningCopyIsNamedAtTheLocksPlace) {
         vplat::ReleaseInstance();
         EXPECT_EQ(QFileInfo(path).isDir(), c.left == Leftover::Folder);
         EXPECT_EQ(QFileInfo::exists(path), c.left == Leftover::Folder);
-        // A link was not followed: nothing was made where it pointed.
-        EXPECT_FALSE(QFileInfo::exists(QFileInfo(path).path() + QStringLiteral("/elsewhere")));
         EXPECT_TRUE(ClearLockPlace(path));
     }
 }
@@ -161,63 +315,173 @@ char ReadByteWithin5s(int fd) {
     return b;
 }
 
+// Reads up to `n` bytes, each within five seconds of the one before.
+std::string ReadUpTo(int fd, size_t n) {
+    std::string got;
+    while (got.size() < n) {
+        const char b = ReadByteWithin5s(fd);
+        if (b == 0) break;
+        got += b;
+    }
+    return got;
+}
+
+// Waits at most five seconds for the copies to end, and kills those still
+// running then (a copy that hangs). Returns how many ended cleanly.
+int EndCopies(std::vector<pid_t> copies) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    int clean = 0;
+    while (!copies.empty()) {
+        const bool late = std::chrono::steady_clock::now() >= deadline;
+        for (auto it = copies.begin(); it != copies.end();) {
+            if (late) ::kill(*it, SIGKILL);
+            int status = 0;
+            const pid_t ended = ::waitpid(*it, &status, late ? 0 : WNOHANG);
+            if (ended == 0) {
+                ++it;
+                continue;
+            }
+            if (ended == *it && WIFEXITED(status) && WEXITSTATUS(status) == 0) ++clean;
+            it = copies.erase(it);
+        }
+        if (!copies.empty()) ::usleep(1000);
+    }
+    return clean;
+}
+
+// Whether every folder above `folder` lets other users pass; the first
+// that does not, in `closed`.
+bool OthersMayPass(const QString& folder, QString* closed) {
+    for (QDir dir(folder); dir.cdUp();) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(dir.path()).constData(), &st) != 0 || !(st.st_mode & S_IXOTH)) {
+            *closed = dir.path();
+            return false;
+        }
+        if (dir.isRoot()) break;
+    }
+    return true;
+}
+
+// Rounds of the race: what stands at the lock's place, and whether the
+// copies run as a user without root's rights over it.
+struct RaceCase {
+    Leftover left;
+    bool unprivileged;
+    int rounds;
+};
+
+const RaceCase kRaces[] = {
+    // Mostly the empty file a copy cut off as it wrote its lock leaves.
+    {Leftover::EmptyFile, false, 6},
+    {Leftover::Nothing, false, 2},
+    {Leftover::Garbage, false, 1},
+    {Leftover::GoneProcess, false, 1},
+    {Leftover::Folder, false, 2},
+    {Leftover::Link, false, 2},
+    {Leftover::Pipe, false, 2},
+    {Leftover::Socket, false, 2},
+    // Where the user's rights matter: a pipe it may only read (its open
+    // for reading would wait for a writer), a device and a file it cannot
+    // open at all, a file it may only read.
+    {Leftover::Pipe, true, 3},
+    {Leftover::Device, true, 2},
+    {Leftover::FileOfNoRights, true, 3},
+    {Leftover::ReadOnlyFile, true, 2},
+    {Leftover::LinkToPipe, true, 2},
+    {Leftover::Socket, true, 1},
+};
+
 // Eight copies started at the same moment, each in a process of its own,
-// with something left at the lock's place: exactly one comes up, every
-// round. Each copy keeps what it got until all have tried.
+// with something standing at the lock's place: exactly one comes up, every
+// round, and none hangs. Each copy keeps what it got until all have tried.
+// Where the user's rights matter the copies run as the user "nobody"
+// (when the test runs as root), in a runtime folder of that user's own.
 TEST(StartUp, OfCopiesStartedTogetherExactlyOneComesUp) {
     constexpr int kCopies = 8;
-    constexpr int kRounds = 15;
+    constexpr CopyUser kNobody{65534, 65534};
     ProgramFolder folder;
-    const QString path = vplat::InstanceLockPath(QStringLiteral("Varmolaweb"));
-    for (int round = 0; round < kRounds; ++round) {
-        // Mostly the empty file a copy cut off as it wrote its lock leaves.
-        const LeftoverCase& c = round % 3 == 0 ? kLeftovers[(round / 3) % std::size(kLeftovers)] : kLeftovers[1];
-        SCOPED_TRACE(testing::Message() << "round " << round << ", " << c.what);
-        ASSERT_TRUE(ClearLockPlace(path));
-        ASSERT_TRUE(PlaceLeftover(c.left, path));
-        Pipe go, results, hold;
-        ASSERT_TRUE(go.ok && results.ok && hold.ok);
-        std::vector<pid_t> copies;
-        for (int i = 0; i < kCopies; ++i) {
-            const pid_t pid = ::fork();
-            if (pid == 0) {
-                // The copy: waits for the start, claims, tells what it got
-                // and holds it until the test lets go.
-                ::close(go.fd[1]);
-                ::close(results.fd[0]);
-                ::close(hold.fd[1]);
-                char b;
-                while (::read(go.fd[0], &b, 1) < 0 && errno == EINTR) {
-                }
-                const char got = vplat::ClaimInstance(QStringLiteral("Varmolaweb")) ? 'c' : 'r';
-                const bool told = ::write(results.fd[1], &got, 1) == 1;
-                while (::read(hold.fd[0], &b, 1) < 0 && errno == EINTR) {
-                }
-                ::_exit(told ? 0 : 1);
+    QTemporaryDir base;
+    ASSERT_TRUE(base.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(base.path()).constData(), 0711), 0);
+    const QString runtime = base.filePath(QStringLiteral("runtime"));
+    const QByteArray runtimeName = QFile::encodeName(runtime);
+    ASSERT_TRUE(QDir().mkdir(runtime));
+    ASSERT_EQ(::chmod(runtimeName.constData(), 0700), 0);
+    const QString path =
+        runtime + QLatin1Char('/') + QFileInfo(vplat::InstanceLockPath(QStringLiteral("Varmolaweb"))).fileName();
+
+    const CopyUser me = TestsUser();
+    CopyUser unprivileged = me;
+    QString closed;
+    if (me.uid != 0)
+        std::printf("StartUp: not run as root: every copy runs as this user (uid %u)\n", unsigned(me.uid));
+    else if (!OthersMayPass(runtime, &closed))
+        std::printf("StartUp: other users cannot pass %s: every copy runs as root\n", qPrintable(closed));
+    else
+        unprivileged = kNobody;
+
+    for (const RaceCase& race : kRaces) {
+        const LeftoverCase& c = CaseOf(race.left);
+        const CopyUser user = race.unprivileged ? unprivileged : me;
+        for (int round = 0; round < race.rounds; ++round) {
+            SCOPED_TRACE(testing::Message() << c.what << ", copies of uid " << user.uid << ", round " << round);
+            ASSERT_TRUE(ClearLockPlace(path));
+            ASSERT_EQ(::chown(runtimeName.constData(), user.uid, user.gid), 0);
+            const Placed placed = PlaceLeftover(c.left, path, user);
+            if (placed == Placed::NotHere) {
+                std::printf("StartUp: %s cannot be made by this user, and is not tried\n", c.what);
+                break;
             }
-            if (pid < 0) break;
-            copies.push_back(pid);
+            ASSERT_EQ(placed, Placed::Yes);
+            struct stat before {};
+            ::lstat(QFile::encodeName(path).constData(), &before);
+            Pipe go, results, hold;
+            ASSERT_TRUE(go.ok && results.ok && hold.ok);
+            std::vector<pid_t> copies;
+            for (int i = 0; i < kCopies; ++i) {
+                const pid_t pid = ::fork();
+                if (pid == 0) {
+                    // The copy: becomes its user, waits for the start,
+                    // claims, tells what it got ('c' claimed, 'r' refused;
+                    // 'u' it could not become its user, 'p' its lock's place
+                    // is not the test's) and holds it until the test lets go.
+                    ::close(go.fd[1]);
+                    ::close(results.fd[0]);
+                    ::close(hold.fd[1]);
+                    char got = 0;
+                    if (user.uid != ::geteuid() &&
+                        (::setgroups(0, nullptr) != 0 || ::setgid(user.gid) != 0 || ::setuid(user.uid) != 0))
+                        got = 'u';
+                    qputenv("XDG_RUNTIME_DIR", runtimeName);
+                    if (got == 0 && vplat::InstanceLockPath(QStringLiteral("Varmolaweb")) != path) got = 'p';
+                    char b;
+                    while (::read(go.fd[0], &b, 1) < 0 && errno == EINTR) {
+                    }
+                    if (got == 0) got = vplat::ClaimInstance(QStringLiteral("Varmolaweb")) ? 'c' : 'r';
+                    const bool told = ::write(results.fd[1], &got, 1) == 1;
+                    while (::read(hold.fd[0], &b, 1) < 0 && errno == EINTR) {
+                    }
+                    ::_exit(told ? 0 : 1);
+                }
+                if (pid < 0) break;
+                copies.push_back(pid);
+            }
+            go.close(0);
+            results.close(1);
+            hold.close(0);
+            go.close(1);  // all start now
+            const std::string got = ReadUpTo(results.fd[0], copies.size());
+            const auto claimed = std::count(got.begin(), got.end(), 'c');
+            const auto refused = std::count(got.begin(), got.end(), 'r');
+            if (claimed == 1) ExpectClaimed(c, path, before, user);
+            hold.close(1);
+            const int cleanExits = EndCopies(copies);
+            ASSERT_EQ(int(copies.size()), kCopies);
+            EXPECT_EQ(cleanExits, kCopies);
+            EXPECT_EQ(claimed, 1) << "the copies got \"" << got << '"';
+            EXPECT_EQ(refused, kCopies - 1) << "the copies got \"" << got << '"';
         }
-        go.close(0);
-        results.close(1);
-        hold.close(0);
-        go.close(1);  // all start now
-        int claimed = 0, refused = 0;
-        for (size_t i = 0; i < copies.size(); ++i) {
-            const char got = ReadByteWithin5s(results.fd[0]);
-            claimed += got == 'c';
-            refused += got == 'r';
-        }
-        hold.close(1);
-        int cleanExits = 0;
-        for (const pid_t pid : copies) {
-            int status = 0;
-            if (::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0) ++cleanExits;
-        }
-        ASSERT_EQ(int(copies.size()), kCopies);
-        EXPECT_EQ(cleanExits, kCopies);
-        EXPECT_EQ(claimed, 1);
-        EXPECT_EQ(refused, kCopies - 1);
     }
     EXPECT_TRUE(ClearLockPlace(path));
 }
