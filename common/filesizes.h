@@ -31,6 +31,12 @@ inline constexpr qsizetype kOffer = 4 * kMiB;
 // Key files, factory key pattern files and the optimal list: the largest
 // key that loads (32,767 rows of 20 picks) takes about 5.3 MB.
 inline constexpr qsizetype kKey = 16 * kMiB;
+// A printer's model file (PPD) as the print system hands it over: real
+// ones take a few MB.
+inline constexpr qsizetype kPrinterModel = 16 * kMiB;
+// One answer of the print system, or of a printer, to a print run's
+// request (a printer's attributes with all its papers take some hundred KB).
+inline constexpr qsizetype kPrintAnswer = 16 * kMiB;
 // Of the help text only its beginning is read: more than a message box shows.
 inline constexpr qsizetype kHelpShown = 64 * kKiB;
 

@@ -29,9 +29,11 @@ void clear() {
 }
 }  // namespace PasswordScript
 
-PasswordDialog::PasswordDialog(const QString& server, const QString& user, QWidget* parent) : QDialog(parent) {
+PasswordDialog::PasswordDialog(const QString& server, const QString& user, QWidget* parent, PasswordAsker asker)
+    : QDialog(parent) {
     setWindowTitle(QCoreApplication::applicationName());
-    question_ = new QLabel(QStringLiteral("A nyomtatási rendszer (%1) jelszót kér a nyomtatáshoz.").arg(server), this);
+    const QString who = asker == PasswordAsker::Printer ? QStringLiteral("A nyomtató") : QStringLiteral("A nyomtatási rendszer");
+    question_ = new QLabel(QStringLiteral("%1 (%2) jelszót kér a nyomtatáshoz.").arg(who, server), this);
     question_->setTextFormat(Qt::PlainText);
     question_->setWordWrap(true);
     // Room for a print system's address on one line, as a rule.
@@ -54,15 +56,16 @@ PasswordDialog::PasswordDialog(const QString& server, const QString& user, QWidg
     password_->setFocus();
 }
 
-std::optional<QString> AskPassword(const QString& server, const QString& user, QWidget* parent) {
+std::optional<QString> AskPassword(const QString& server, const QString& user, QWidget* parent,
+                                   PasswordAsker asker) {
     if (g_scripted) {
-        g_shown.push_back({server, user});
+        g_shown.push_back({server, user, asker});
         if (g_answers.empty()) return std::nullopt;
         const std::optional<QString> answer = g_answers.front();
         g_answers.pop_front();
         return answer;
     }
-    PasswordDialog dialog(server, user, parent);
+    PasswordDialog dialog(server, user, parent, asker);
     dialog.setWindowFlag(Qt::WindowStaysOnTopHint, parent && (parent->windowFlags() & Qt::WindowStaysOnTopHint));
     // The window answers to the normal pointer while the run behind it
     // shows the hourglass.

@@ -13,16 +13,22 @@ class QLineEdit;
 
 namespace vplat {
 
-// Asks the password of `user` that the print system at `server` wants, in a
-// modal window: the user name shown, the password typed hidden. Nothing
-// when the user cancels.
-std::optional<QString> AskPassword(const QString& server, const QString& user, QWidget* parent = nullptr);
+// Who asks for a password: the print system, or a printer asked directly
+// (about its paper).
+enum class PasswordAsker { PrintSystem, Printer };
+
+// Asks the password of `user` that the print system (or the printer) at
+// `server` wants, in a modal window: the user name shown, the password
+// typed hidden. Nothing when the user cancels.
+std::optional<QString> AskPassword(const QString& server, const QString& user, QWidget* parent = nullptr,
+                                   PasswordAsker asker = PasswordAsker::PrintSystem);
 
 // The window itself.
 class PasswordDialog : public QDialog {
     Q_OBJECT
 public:
-    PasswordDialog(const QString& server, const QString& user, QWidget* parent = nullptr);
+    PasswordDialog(const QString& server, const QString& user, QWidget* parent = nullptr,
+                   PasswordAsker asker = PasswordAsker::PrintSystem);
     QLabel* question() const { return question_; }
     QLabel* userName() const { return user_; }
     QLineEdit* password() const { return password_; }
@@ -37,6 +43,7 @@ private:
 struct ShownPasswordRequest {
     QString server;
     QString user;
+    PasswordAsker asker = PasswordAsker::PrintSystem;
 };
 
 // Test hook: while scripting is on, no window is shown; each request is

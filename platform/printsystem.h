@@ -1,10 +1,11 @@
-// The print system (CUPS) as a print run talks to it: the destination `lp`
+// The print system (CUPS) as a print talks to it: the destination `lp`
 // would print on, the paper it prints on, and the job that takes the
-// painted document. Every talk goes over a connection of the run's own on
-// which no wait lasts longer than the run's patience, away from the
-// window's thread: the window keeps painting and shows the hourglass
-// meanwhile. A print system that asks for a password gets it from the
-// user, in a window (see password.h).
+// painted document. Every talk goes over connections of the print's own,
+// away from the window's thread (see aside.h): the window keeps painting
+// and shows the hourglass meanwhile. No wait on them lasts longer than the
+// patience, and the print's steps share one deadline; every answer read is
+// bounded in size. A print system that asks for a password gets it from
+// the user, in a window (see password.h).
 #pragma once
 
 #include <QByteArray>
@@ -21,50 +22,95 @@
 namespace vplat::printsystem {
 
 // How long the print system, or a printer asked about its paper, may stay
-// silent at one step of a run before the run gives up.
+// silent at one step of a print before the print gives up.
 inline constexpr std::chrono::milliseconds kPatience{10000};
-// The longest the window waits for one talk with the print system, whatever
-// goes on in it (the time the user takes over a password not counted).
+// The time one print has with the print system, all its steps together
+// (finding the printer, reading its model or its paper, making the job,
+// sending the document and finishing it); the time the user takes over a
+// password, and the painting of the pages, not counted. A job made by then
+// but not finished is cancelled afterwards, within one patience more.
 inline constexpr std::chrono::milliseconds kLongestWait{25000};
-// Test hook: the patience of the runs that start after it (zero: the
+// Test hook: the patience of the prints that start after it (zero: the
 // patience above); the longest wait keeps its ratio to it.
 void SetPatience(std::chrono::milliseconds patience);
 std::chrono::milliseconds Patience();
 std::chrono::milliseconds LongestWait();
+// The most password windows one print shows.
+inline constexpr int kMostPasswordWindows = 3;
 
 using Destination = std::shared_ptr<cups_dest_t>;
-// What a run keeps from one talk to the next: the password the user gave.
-struct Credentials {
-    QByteArray password;
-    bool given = false;
-};
+// What one print keeps from one talk with the print system to the next:
+// the time it has left, the password the user gave, the windows shown.
+struct PrintRun;
 
 // The destination `lp` prints on, with the options kept for it, and the
-// page a run paints for it: the destination's paper, checked, turned as its
-// options say. Or, without them, why nothing can be printed.
+// page a print paints for it: the destination's paper, checked, turned as
+// its options say. Or, without them, why nothing can be printed.
 struct Opened {
     Destination destination;
     Paper page;
-    std::shared_ptr<Credentials> credentials;
+    std::shared_ptr<PrintRun> run;
     QString reason;
 };
+// Starts a print: finds its destination and its paper.
 Opened OpenDefaultDestination();
 
-// Hands a PDF document to the destination as one job; why it could not be,
-// or nothing. A job that was made but could not be completed is cancelled.
+// Hands a PDF document to the destination as the print's one job; why it
+// could not be, or nothing. A job the print made but could not complete is
+// cancelled; when the cancel is not confirmed, the reason says that the job
+// may still print. A job the print system completed counts as printed.
 QString Submit(const Opened& opened, const QByteArray& document, const QString& title);
+
+// --- Why a step failed, in the user's words ----------------------------------------------
+
+// Who answered a step: the print system, or a printer asked directly about
+// its paper.
+enum class Party { PrintSystem, Printer };
+
+// Why a step of a print failed.
+enum class Cause {
+    None,
+    Unreachable,      // no connection could be made
+    Silent,           // no answer within the patience
+    Late,             // it answered, but too slowly for the print to end within its time
+    Lost,             // the connection went
+    NoPassword,       // it asked for a password, and the user gave none
+    PasswordRefused,  // it did not take the password given
+    CannotSignIn,     // it asks for a way of signing in that this program cannot give (`detail`)
+    Status,           // it answered with an error (`status`; `detail`: its own words, if any)
+    HttpStatus,       // it answered with an HTTP error (`status`) instead of an answer
+    NotIpp,           // it answered with something else than a print system's answer (`detail`: its type)
+    Garbled,          // its answer cannot be read
+    TooLarge,         // its answer is larger than any real one
+};
+struct Failure {
+    Failure() = default;
+    Failure(Cause c, int s = 0, QString d = {}) : cause(c), status(s), detail(std::move(d)) {}
+    Cause cause = Cause::None;
+    int status = 0;
+    QString detail;
+    explicit operator bool() const { return cause != Cause::None; }
+};
+// The failure worded for the user (without the message around it), with
+// the party named as it answered; `user` is the user the password was
+// asked of.
+QString Wording(const Failure& failure, Party party, const QString& user = QString());
+// What an IPP status says, worded for the user after the party's name ("a
+// nyomtatási rendszer túlterhelt, ..."); empty for a status that is no
+// error, and for a number that is no IPP status at all.
+QString StatusWording(int status);
 
 // --- Reading what the print system says about paper ------------------------------------
 
-// The paper a printer's model gives with the options marked (the model's
-// defaults, then the options), and how the model turns a page printed
-// "landscape". Takes the file descriptor. Nothing for a file that is no
+// The paper a printer's model (the text of its file) gives with the
+// options marked (the model's defaults, then the options), and how the
+// model turns a page printed "landscape". Nothing for a text that is no
 // model or names no paper.
 struct ModelReading {
     Paper paper;
     PageTurn landscapeTurn = PageTurn::Landscape;
 };
-std::optional<ModelReading> ReadModel(int fd, int numOptions, cups_option_t* options);
+std::optional<ModelReading> ReadModel(const QByteArray& model, int numOptions, cups_option_t* options);
 
 // The paper a printer reports for `media` (an option's value, null for its
 // own default): the entry of that name in its "media-col-database", else

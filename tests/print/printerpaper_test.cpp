@@ -103,17 +103,6 @@ const QByteArray kCustomSizes =
     "*ParamCustomPageSize HeightOffset: 4 points 0 0\n"
     "*ParamCustomPageSize Orientation: 5 int 0 3\n";
 
-// The bytes in a file of memory, read from its start.
-int MemoryFile(const QByteArray& bytes) {
-    const int fd = memfd_create("varmola-test-model", MFD_CLOEXEC);
-    if (fd < 0) return -1;
-    if (::write(fd, bytes.constData(), size_t(bytes.size())) != bytes.size() || ::lseek(fd, 0, SEEK_SET) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 // Options as a destination keeps them.
 class Options {
 public:
@@ -132,18 +121,7 @@ private:
 };
 
 std::optional<vplat::printsystem::ModelReading> Read(const QByteArray& model, const Options& options) {
-    const int fd = MemoryFile(model);
-    if (fd < 0) {
-        ADD_FAILURE() << "no file in memory: " << std::strerror(errno);
-        return std::nullopt;
-    }
-    std::optional<vplat::printsystem::ModelReading> reading =
-        vplat::printsystem::ReadModel(fd, options.count(), options.options());
-    // The reading took the file and closed it.
-    errno = 0;
-    EXPECT_EQ(::fcntl(fd, F_GETFD), -1);
-    EXPECT_EQ(errno, EBADF);
-    return reading;
+    return vplat::printsystem::ReadModel(model, options.count(), options.options());
 }
 
 const std::vector<ModelPaperLine> kPapers = {

@@ -177,7 +177,8 @@ TEST_F(PrintThroughAFront, ASilentStepEndsTheRunAndLeavesNoJobBehind) {
 }
 
 // A scheduler that stops once the job was made: the run ends within its
-// longest wait, though the job cannot be cancelled.
+// longest wait and the cancel's patience after it, and since the job cannot
+// be cancelled, the message says that this job may still print.
 TEST_F(PrintThroughAFront, ASchedulerThatStopsOnceTheJobIsMadeHoldsTheRunNoLongerThanItsLongestWait) {
     prepareKey();
     const Destination destination("Varprinto-PDF");
@@ -186,15 +187,19 @@ TEST_F(PrintThroughAFront, ASchedulerThatStopsOnceTheJobIsMadeHoldsTheRunNoLonge
     QElapsedTimer run;
     run.start();
     press(Command::Coupons, 25000);
-    EXPECT_LT(run.elapsed(), vplat::printsystem::LongestWait().count() + 2000);
-    // The upload waits its patience, the cancel what is left of the run's
-    // longest wait: whichever ends the wait, the print system did not answer.
-    static const QRegularExpression noAnswer(
-        QStringLiteral("^A nyomtatás nem sikerült: a nyomtatási rendszer [0-9.]+ másodpercig nem válaszolt !$"));
-    EXPECT_TRUE(noAnswer.match(messages().join(u'|')).hasMatch()) << messages().join(u'|').toStdString();
-    // The job the scheduler made waits for its document; it goes now.
+    EXPECT_LT(run.elapsed(),
+              vplat::printsystem::LongestWait().count() + vplat::printsystem::Patience().count() + 2000);
+    static const QRegularExpression mayPrint(QStringLiteral(
+        "^A nyomtatás nem sikerült: a nyomtatási rendszer 1 másodpercig nem válaszolt; a\\(z\\) ([0-9]+)\\. számú "
+        "nyomtatási feladat a\\(z\\) Varprinto-PDF nyomtatón még kinyomtatódhat, ezért újranyomtatás előtt nézze "
+        "meg a nyomtatási sort !$"));
+    const QRegularExpressionMatch told = mayPrint.match(messages().join(u'|'));
+    EXPECT_TRUE(told.hasMatch()) << messages().join(u'|').toStdString();
+    // The job the scheduler made waits for its document: the one named. It
+    // goes now.
     const std::vector<int> made = NewlyWaiting("Varprinto-PDF", before);
-    EXPECT_EQ(made.size(), 1u);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(told.captured(1).toInt(), made[0]);
     for (int id : made) cupsCancelJob2(CUPS_HTTP_DEFAULT, "Varprinto-PDF", id, 1);
 }
 
