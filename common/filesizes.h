@@ -36,7 +36,11 @@ inline constexpr qsizetype kKey = 16 * kMiB;
 inline constexpr qsizetype kPrinterModel = 16 * kMiB;
 // One answer of the print system, or of a printer, to a print run's
 // request (a printer's attributes with all its papers take some hundred KB).
-inline constexpr qsizetype kPrintAnswer = 16 * kMiB;
+inline constexpr qsizetype kPrintAnswer = 4 * kMiB;
+// The most a print's talk with the print system may grow the program by,
+// whatever it is sent: the answers within their bounds take a few times
+// their size once read.
+inline constexpr qsizetype kPrintTalkMemory = 256 * kMiB;
 // Of the help text only its beginning is read: more than a message box shows.
 inline constexpr qsizetype kHelpShown = 64 * kKiB;
 

@@ -5,10 +5,14 @@
 #include <QThread>
 #include <QTimer>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -29,6 +33,21 @@ constexpr std::chrono::milliseconds kLastWait{1000};
 // the grace (its event loops no longer run).
 constexpr std::chrono::milliseconds kPaintEvery{20};
 
+// How often the window's thread looks at the program's memory while a work
+// with a bound on it runs.
+constexpr std::chrono::milliseconds kMemoryEvery{50};
+
+// The memory the program holds now (its resident pages), in bytes; naught
+// when it cannot be told.
+qint64 ResidentBytes() {
+    FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (!statm) return 0;
+    long long size = 0, resident = 0;
+    const int read = std::fscanf(statm, "%lld %lld", &size, &resident);
+    std::fclose(statm);
+    return read == 2 ? resident * ::sysconf(_SC_PAGESIZE) : 0;
+}
+
 int MillisecondsUntil(Clock::time_point at) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(at - Clock::now()).count();
     return int(std::clamp<long long>(left, 0, 24LL * 3600 * 1000));
@@ -41,6 +60,7 @@ struct State {
     std::condition_variable changed;
     bool finished = false;
     std::atomic<bool> abandoned{false};
+    std::atomic<bool> overgrown{false};
     bool graceOver = false;
     bool listening = true;  // the window's thread takes the work's questions
     Clock::time_point deadline;
@@ -83,6 +103,8 @@ Shutter::~Shutter() {
 }
 
 bool Watch::abandoned() const { return state_->abandoned; }
+
+bool Watch::overgrown() const { return state_->overgrown; }
 
 Clock::time_point Watch::deadline() const {
     std::lock_guard lock(state_->mutex);
@@ -150,9 +172,11 @@ enum class Woke { Finished, TimeUp, Quit };
 
 // Waits on the window's thread, in an event loop that takes no user input,
 // until the work is done or `until` comes (the deadline as it stands, when
-// `until` is empty). While `shutAgain`, the work's connections are shut
-// again now and then.
-Woke WaitInLoop(State& s, std::optional<Clock::time_point> until, bool shutAgain) {
+// `until` is empty), or the program grew by more than `memory` bytes (when
+// given) over `resident`. While `shutAgain`, the work's connections are
+// shut again now and then.
+Woke WaitInLoop(State& s, std::optional<Clock::time_point> until, bool shutAgain, qint64 memory = 0,
+                qint64 resident = 0) {
     QEventLoop loop;
     QTimer limit;
     limit.setSingleShot(true);
@@ -162,6 +186,17 @@ Woke WaitInLoop(State& s, std::optional<Clock::time_point> until, bool shutAgain
         timeUp = true;
         loop.quit();
     });
+    QTimer watchMemory;
+    if (memory > 0 && resident > 0) {
+        watchMemory.setInterval(kMemoryEvery);
+        QObject::connect(&watchMemory, &QTimer::timeout, &loop, [&] {
+            if (ResidentBytes() - resident <= memory) return;
+            s.overgrown = true;
+            timeUp = true;
+            loop.quit();
+        });
+        watchMemory.start();
+    }
     QTimer again;
     if (shutAgain) {
         again.setInterval(kShutAgain);
@@ -207,7 +242,7 @@ void WaitWhileEnding(State& s, Clock::time_point until) {
 }  // namespace
 
 Outcome RunAside(const std::function<void(Watch&)>& work, Clock::time_point deadline,
-                 std::chrono::milliseconds grace) {
+                 std::chrono::milliseconds grace, qint64 memory) {
     auto state = std::make_shared<State>();
     state->deadline = deadline;
     QCoreApplication* app = QCoreApplication::instance();
@@ -218,6 +253,7 @@ Outcome RunAside(const std::function<void(Watch&)>& work, Clock::time_point dead
         return {};
     }
     ++g_running;
+    const qint64 resident = memory > 0 ? ResidentBytes() : 0;
     std::thread worker([state, work] {
         Watch watch(state);
         work(watch);
@@ -236,7 +272,7 @@ Outcome RunAside(const std::function<void(Watch&)>& work, Clock::time_point dead
         return Outcome{ended, state->asked};
     };
 
-    Woke woke = WaitInLoop(*state, std::nullopt, false);
+    Woke woke = WaitInLoop(*state, std::nullopt, false, memory, resident);
     if (woke == Woke::Finished) {
         worker.join();
         return result(Ended::Done);

@@ -8,6 +8,8 @@
 // still waits on is shut too.
 #pragma once
 
+#include <QtGlobal>
+
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -54,6 +56,9 @@ public:
     // The moment the window stops waiting, as it stands now (the time the
     // user spends over a question moves it on).
     Clock::time_point deadline() const;
+    // Whether the window stopped waiting because the program grew by more
+    // than the work may take (see RunAside).
+    bool overgrown() const;
     // `shut` runs on the window's thread when `stage` comes, as long as the
     // returned object lives, and again now and then while the window waits
     // on after it (for what the work reopened meanwhile); at once, on this
@@ -85,14 +90,16 @@ struct Outcome {
 // Runs `work` on a thread of its own while the window's thread waits in an
 // event loop that takes no user input, until the work is done or until
 // `deadline` (moved on by the work's questions). A program told to end
-// meanwhile stops waiting at once. Having stopped waiting, the window's
+// meanwhile stops waiting at once; so does one whose memory grew by more
+// than `memory` bytes meanwhile (naught: no bound), so that no work can take
+// the program's memory, whatever it reads. Having stopped waiting, the window's
 // thread tells the work, shuts what it waits on (Stage::Work) and waits
 // `grace` more for it to end, the windows still painting; then it shuts
 // everything else (Stage::Grace) and lets the work end by itself. Off the
 // window's thread, or without an application, the work runs at once on the
 // calling thread, with a watch that never stops waiting.
 Outcome RunAside(const std::function<void(Watch&)>& work, Clock::time_point deadline,
-                 std::chrono::milliseconds grace);
+                 std::chrono::milliseconds grace, qint64 memory = 0);
 
 // Test hook: how many works run aside at this moment.
 int WorksRunning();

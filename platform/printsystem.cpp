@@ -141,7 +141,7 @@ constexpr CauseText kCauseTexts[] = {
     {Cause::HttpStatus, "{who} {status}"},
     {Cause::NotIpp, "{who} nem nyomtatási választ adott: {detail}"},
     {Cause::Garbled, "{who} válasza értelmezhetetlen"},
-    {Cause::TooLarge, "{who} válasza túl nagy (több mint {limit} MiB)"},
+    {Cause::TooLarge, "{who} túl nagy választ küldött"},
 };
 
 // What an HTTP status answered instead of an IPP answer says, after the
@@ -254,7 +254,6 @@ QString Wording(const Failure& failure, Party party, const QString& user) {
             .replace(QStringLiteral("{with}"), QString::fromUtf8(words.withWhom))
             .replace(QStringLiteral("{patience}"), Seconds(Patience()))
             .replace(QStringLiteral("{longest}"), Seconds(LongestWait()))
-            .replace(QStringLiteral("{limit}"), QString::number(filesize::kPrintAnswer / filesize::kMiB))
             .replace(QStringLiteral("{user}"), user)
             .replace(QStringLiteral("{status}"), status)
             .replace(QStringLiteral("{detail}"), failure.detail);
@@ -262,21 +261,55 @@ QString Wording(const Failure& failure, Party party, const QString& user) {
     return {};
 }
 
-}  // namespace printsystem
-
-namespace {
-
-// The failure an IPP answer's status stands for, or none for a status of
-// success. A number that is no IPP status makes the answer unreadable.
-Failure FailureOfStatus(ipp_t* answer) {
+Failure FailureOfAnswer(ipp_t* answer) {
     const int status = ippGetStatusCode(answer);
     if (status >= 0 && status <= 0x00FF) return {};
-    if (printsystem::StatusWording(status).isEmpty()) return {Cause::Garbled};
+    if (StatusWording(status).isEmpty()) return {Cause::Garbled};
     QString own;
     if (ipp_attribute_t* message = ippFindAttribute(answer, "status-message", IPP_TAG_TEXT))
         own = OwnWords(QString::fromUtf8(ippGetString(message, 0, nullptr)), status);
     return {Cause::Status, status, own};
 }
+
+// The first word of each of the field's comma-separated parts that is a
+// name (no parameter, nothing but the letters of a name), commas within
+// quotes not counted; each name once, the first eight.
+QStringList SignInWays(const QByteArray& field) {
+    constexpr qsizetype kMostWays = 8;
+    QStringList ways;
+    QByteArray part;
+    bool quoted = false;
+    const auto isName = [](const QByteArray& word) {
+        return !word.isEmpty() && std::all_of(word.begin(), word.end(), [](char c) {
+            return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                   (c != 0 && std::strchr("!#$%&'*+-.^_`|~", c) != nullptr);
+        });
+    };
+    const auto take = [&] {
+        const QByteArray trimmed = part.trimmed();
+        const qsizetype end = trimmed.indexOf(' ');
+        const QByteArray word = end < 0 ? trimmed : trimmed.left(end);
+        const QString way = QString::fromLatin1(word);
+        if (isName(word) && ways.size() < kMostWays && !ways.contains(way, Qt::CaseInsensitive)) ways << way;
+        part.clear();
+    };
+    for (const char c : field) {
+        if (c == '"') quoted = !quoted;
+        if (c == ',' && !quoted)
+            take();
+        else
+            part += c;
+    }
+    take();
+    return ways;
+}
+
+}  // namespace printsystem
+
+namespace {
+
+using printsystem::FailureOfAnswer;
+using printsystem::SignInWays;
 
 // --- A talk and its connections --------------------------------------------------------------
 
@@ -297,31 +330,6 @@ struct Talk {
     QString signInDetail;  // the ways of signing in asked for
     QByteArray answer;     // what the print system's library was last handed
 };
-
-// The ways of signing in a "WWW-Authenticate" field offers, by their names
-// ("Basic", "Negotiate"): the first word of each of its comma-separated
-// parts that is no parameter, commas within quotes not counted.
-QStringList SignInWays(const QByteArray& field) {
-    QStringList ways;
-    QByteArray part;
-    bool quoted = false;
-    const auto take = [&] {
-        const QByteArray trimmed = part.trimmed();
-        const qsizetype end = trimmed.indexOf(' ');
-        const QByteArray word = end < 0 ? trimmed : trimmed.left(end);
-        if (!word.isEmpty() && !word.contains('=')) ways << QString::fromLatin1(word);
-        part.clear();
-    };
-    for (const char c : field) {
-        if (c == '"') quoted = !quoted;
-        if (c == ',' && !quoted)
-            take();
-        else
-            part += c;
-    }
-    take();
-    return ways;
-}
 
 // Whether this program can sign in one of these ways: with a password
 // (Basic, Digest), as the local user (Local, PeerCred, on this machine), or
@@ -371,6 +379,8 @@ public:
     }
 
     Party party() const { return party_; }
+    // Whether the last step got no answer within the patience.
+    bool silent() const { return silent_; }
     // Whether the last exchange's request went out, in part at least: the
     // party may have acted on it.
     bool requestSent() const { return sent_; }
@@ -388,7 +398,7 @@ public:
     bool ready() {
         failure_ = {};
         silent_ = false;
-        if (stage_ == aside::Stage::Work && talk_.watch.abandoned()) return fail({Cause::Late});
+        if (stage_ == aside::Stage::Work && talk_.watch.abandoned()) return fail(transport());
         if (link_ && clean_) return true;
         close();
         return connect();
@@ -434,9 +444,11 @@ public:
     Fetch fetch(const char* resource, QByteArray* bytes, qsizetype bound) {
         for (;;) {
             if (!ready()) return Fetch::Failed;
+            const Clock::time_point sent = Clock::now();
             if (!startRequest(HTTP_STATE_GET, resource, 0)) return Fetch::Failed;
             const http_status_t status = awaitStatus();
             if (status == HTTP_STATUS_ERROR) return Fetch::Failed;
+            noteAnswerTime(Clock::now() - sent);
             if (status == HTTP_STATUS_UNAUTHORIZED) {
                 if (!signIn("GET", resource)) return Fetch::Failed;
                 continue;
@@ -482,7 +494,8 @@ public:
     // be made: the window stopped waiting, the party stayed silent for the
     // patience, could not be reached, or the connection went.
     Failure transport() const {
-        if (stage_ == aside::Stage::Work && talk_.watch.abandoned()) return {Cause::Late};
+        if (stage_ == aside::Stage::Work && talk_.watch.abandoned())
+            return {talk_.watch.overgrown() ? Cause::TooLarge : Cause::Late};
         if (silent_) return {Cause::Silent};
         const int error = link_ ? httpError(link_->http) : connectError_;
         if (error == ETIMEDOUT || error == EAGAIN || error == EWOULDBLOCK) return {Cause::Silent};
@@ -531,6 +544,7 @@ private:
             if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
         });
         link_ = std::move(link);
+        quietSince_ = Clock::now();
         if (httpReconnect2(link_->http, int(patience.count()), &link_->cancel) != 0) {
             connectError_ = httpError(link_->http);
             const Failure failed = connectError_ == ETIMEDOUT ? Failure{Cause::Silent} : transport();
@@ -551,6 +565,7 @@ private:
         if (const char* auth = httpGetAuthString(http)) httpSetField(http, HTTP_FIELD_AUTHORIZATION, auth);
         if (method == HTTP_STATE_POST) httpSetLength(http, length);
         chunked_ = method == HTTP_STATE_POST && length == 0;
+        quietSince_ = Clock::now();
         const int sent = method == HTTP_STATE_POST ? httpPost(http, resource) : httpGet(http, resource);
         if (sent != 0) return fail(transport());
         return true;
@@ -567,9 +582,10 @@ private:
     bool stream(const QByteArray& document) {
         constexpr qsizetype kPiece = 64 * 1024;
         for (qsizetype at = 0; at < document.size(); at += kPiece) {
-            if (stage_ == aside::Stage::Work && talk_.watch.abandoned()) return fail({Cause::Late});
+            if (stage_ == aside::Stage::Work && talk_.watch.abandoned()) return fail(transport());
             if (httpWrite2(link_->http, document.constData() + at, size_t(std::min(kPiece, document.size() - at))) < 0)
                 return fail(transport());
+            quietSince_ = Clock::now();
         }
         return true;
     }
@@ -591,11 +607,14 @@ private:
         }
         return status;
     }
+public:
     // The slowest answer of the print so far.
     void noteAnswerTime(Clock::duration took) {
         std::lock_guard lock(talk_.run->mutex);
         talk_.run->slowest = std::max(talk_.run->slowest, took);
     }
+
+private:
 
     // Reads an IPP answer after its status, to its bound.
     Answer readAnswer() {
@@ -664,7 +683,7 @@ private:
         const int signedIn = cupsDoAuthentication(http, method, resource);
         talk_.signingIn = nullptr;
         if (signedIn == 0) return true;
-        if (talk_.watch.abandoned() && stage_ == aside::Stage::Work) return fail({Cause::Late});
+        if (talk_.watch.abandoned() && stage_ == aside::Stage::Work) return fail(transport());
         if (talk_.signInFailure != Cause::None) return fail({talk_.signInFailure, 0, talk_.signInDetail});
         bool given;
         {
@@ -675,9 +694,15 @@ private:
         return fail({Cause::CannotSignIn, 0, ways.join(QStringLiteral(", "))});
     }
 
-    // The library waited the whole patience without a byte: it stops.
+    // The library found nothing to read: after the whole patience without
+    // a byte, it stops. It also asks when an encrypted connection gave a
+    // record that holds no data (a session ticket after the handshake): the
+    // wait goes on then, for what is left of the patience since the request
+    // (or the connection) began.
     static int Silence(http_t*, void* self) {
-        static_cast<Connection*>(self)->silent_ = true;
+        Connection* c = static_cast<Connection*>(self);
+        if (Clock::now() - c->quietSince_ < c->talk_.run->patience * 9 / 10) return 1;
+        c->silent_ = true;
         return 0;
     }
 
@@ -693,6 +718,7 @@ private:
     bool sent_ = false;
     bool chunked_ = false;  // the request's body goes in chunks
     bool silent_ = false;
+    Clock::time_point quietSince_;  // the last step sent, or the connection begun
     int connectError_ = 0;
     Failure failure_;
 };
@@ -863,9 +889,10 @@ std::optional<QByteArray> NamedDefault() {
 
 // What the print system answers now about the default printer the user
 // named (whether it has a printer of that name), or about its own default
-// when the user names none. Nothing, with the connection's failure, when
-// it does not answer.
-std::optional<ipp_status_t> AskAboutDefault(Connection& connection, const std::optional<QByteArray>& name) {
+// when the user names none: the failure its answer stands for, none when
+// it knows the printer. Nothing, with the connection's failure, when it
+// does not answer.
+std::optional<Failure> AskAboutDefault(Connection& connection, const std::optional<QByteArray>& name) {
     Request request = Owned(NewRequest(name ? IPP_OP_GET_PRINTER_ATTRIBUTES : IPP_OP_CUPS_GET_DEFAULT, nullptr));
     if (name) {
         char uri[1024];
@@ -876,7 +903,7 @@ std::optional<ipp_status_t> AskAboutDefault(Connection& connection, const std::o
     ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-name");
     Connection::Answer answer = connection.exchange(request.get(), "/");
     if (!answer) return std::nullopt;
-    return ippGetStatusCode(answer.get());
+    return FailureOfAnswer(answer.get());
 }
 
 // Whether the print system has any printer or class; nothing, with the
@@ -889,7 +916,7 @@ std::optional<bool> HasPrinters(Connection& connection) {
     // A print system without printers answers "not found".
     const ipp_status_t status = ippGetStatusCode(answer.get());
     if (status != IPP_STATUS_ERROR_NOT_FOUND) {
-        if (const Failure failed = FailureOfStatus(answer.get())) {
+        if (const Failure failed = FailureOfAnswer(answer.get())) {
             connection.fail(failed);
             return std::nullopt;
         }
@@ -908,7 +935,7 @@ printsystem::Destination DefaultDestination(Connection& connection, Talk& talk, 
     // It is done once more when the print system, asked again, knows the
     // printer after all.
     QString own;
-    std::optional<ipp_status_t> answered;
+    std::optional<Failure> answered;
     for (int lookUp = 0; lookUp < 2; ++lookUp) {
         if (!connection.ready()) return failed(connection.failure());
         talk.signingIn = &connection;
@@ -916,7 +943,9 @@ printsystem::Destination DefaultDestination(Connection& connection, Talk& talk, 
         cups_dest_t* dest;
         {
             const NoDefaultConnection nowhere;
+            const Clock::time_point asked = Clock::now();
             dest = cupsGetNamedDest(connection.http(), nullptr, nullptr);
+            connection.noteAnswerTime(Clock::now() - asked);
         }
         talk.signingIn = nullptr;
         const http_status_t status = httpGetStatus(connection.http());
@@ -927,25 +956,28 @@ printsystem::Destination DefaultDestination(Connection& connection, Talk& talk, 
         // wrong on the connection counts first.
         if (talk.watch.abandoned()) return failed(connection.transport());
         if (talk.signInFailure != Cause::None) return failed({talk.signInFailure, 0, talk.signInDetail});
-        if (status == HTTP_STATUS_ERROR) return failed(connection.transport());
+        // No answer within the patience: the print system is not asked
+        // again. Any other answer that was no answer at all (a connection
+        // gone, bytes that make no answer) is found out below.
+        if (connection.silent()) return failed(connection.transport());
         if (status == HTTP_STATUS_UNAUTHORIZED || status == HTTP_STATUS_CUPS_AUTHORIZATION_CANCELED) {
             std::lock_guard lock(talk.run->mutex);
             return failed(talk.run->passwordGiven ? Failure{Cause::PasswordRefused}
                                                   : Failure{Cause::CannotSignIn, 0, QStringLiteral("?")});
         }
-        if (status != HTTP_STATUS_OK) return failed({Cause::HttpStatus, int(status)});
+        if (status != HTTP_STATUS_OK && status != HTTP_STATUS_ERROR) return failed({Cause::HttpStatus, int(status)});
         // A printer named by an empty variable is no printer at all.
         const std::optional<QByteArray> name = NamedDefault();
         if (name && name->isEmpty()) break;
         // Its own words count only once the print system says so itself.
         answered = AskAboutDefault(connection, name);
         if (!answered) return failed(connection.failure());
-        if (*answered == IPP_STATUS_ERROR_NOT_FOUND) break;
-        if (*answered > IPP_STATUS_OK_EVENTS_COMPLETE) return failed({Cause::Status, int(*answered)});
+        if (answered->cause == Cause::Status && answered->status == IPP_STATUS_ERROR_NOT_FOUND) break;
+        if (*answered) return failed(*answered);
     }
     // Asked again, the print system knows the printer each time, but the
     // look-up does not find it.
-    if (answered && *answered <= IPP_STATUS_OK_EVENTS_COMPLETE) {
+    if (answered && !*answered) {
         *reason = QStringLiteral("a nyomtatási rendszer nem adta meg az alapértelmezett nyomtató adatait");
         return nullptr;
     }
@@ -978,7 +1010,7 @@ Connection::Answer AskPrinterMedia(Connection& connection, const char* uri, cons
                   int(std::size(kMediaAttributes)), nullptr, kMediaAttributes);
     Connection::Answer answer = connection.exchange(request.get(), resource);
     if (answer) {
-        if (const Failure failed = FailureOfStatus(answer.get())) {
+        if (const Failure failed = FailureOfAnswer(answer.get())) {
             connection.fail(failed);
             return {nullptr, ippDelete};
         }
@@ -1171,7 +1203,7 @@ int MakeJob(Connection& connection, const cups_dest_t& dest, const Queue& queue,
     ippAddString(request.get(), IPP_TAG_JOB, IPP_TAG_URI, "job-uuid", nullptr, uuid.constData());
     Connection::Answer answer = connection.exchange(request.get(), queue.resource.constData());
     if (!answer) return 0;
-    if (const Failure failed = FailureOfStatus(answer.get())) {
+    if (const Failure failed = FailureOfAnswer(answer.get())) {
         connection.fail(failed);
         return 0;
     }
@@ -1195,7 +1227,7 @@ bool SendDocument(Connection& connection, const Queue& queue, int job, const QBy
     ippAddBoolean(request.get(), IPP_TAG_OPERATION, "last-document", 1);
     Connection::Answer answer = connection.exchange(request.get(), queue.resource.constData(), &document);
     if (!answer) return false;
-    if (const Failure failed = FailureOfStatus(answer.get())) return connection.fail(failed);
+    if (const Failure failed = FailureOfAnswer(answer.get())) return connection.fail(failed);
     return true;
 }
 
@@ -1214,17 +1246,22 @@ std::optional<int> FindJob(Connection& connection, const Queue& queue, const QBy
         if (answer && ippGetStatusCode(answer.get()) == IPP_STATUS_ERROR_NOT_FOUND) return 0;
         return std::nullopt;
     }
+    // Each job's attributes, in any order, one group after another.
     int id = 0;
+    bool ours = false;
     for (ipp_attribute_t* a = ippFirstAttribute(answer.get()); a; a = ippNextAttribute(answer.get())) {
-        if (!ippGetName(a)) {
-            id = 0;  // the next job's attributes follow
-        } else if (std::strcmp(ippGetName(a), "job-id") == 0 && ippGetValueTag(a) == IPP_TAG_INTEGER) {
+        const char* name = ippGetName(a);
+        if (!name) {
+            if (ours && id > 0) return id;
+            id = 0;
+            ours = false;
+        } else if (std::strcmp(name, "job-id") == 0 && ippGetValueTag(a) == IPP_TAG_INTEGER) {
             id = ippGetInteger(a, 0);
-        } else if (std::strcmp(ippGetName(a), "job-uuid") == 0 && id > 0 &&
-                   uuid == ippGetString(a, 0, nullptr)) {
-            return id;
+        } else if (std::strcmp(name, "job-uuid") == 0) {
+            ours = uuid == ippGetString(a, 0, nullptr);
         }
     }
+    if (ours && id > 0) return id;
     return 0;
 }
 
@@ -1315,7 +1352,7 @@ aside::Ended RunTalk(const std::shared_ptr<PrintRun>& run, std::function<void(Ta
             const TalkScope scope(talk);
             body(talk);
         },
-        began + left, run->patience);
+        began + left, run->patience, filesize::kPrintTalkMemory);
     const Clock::duration spent = Clock::now() - began - outcome.asked;
     std::lock_guard lock(run->mutex);
     run->left = std::max(left - spent, Clock::duration::zero());
@@ -1412,10 +1449,15 @@ QString Submit(const Opened& opened, const QByteArray& document, const QString& 
         char uuid[64];
         httpAssembleUUID("localhost", 0, dest->name, int(::getpid()), uuid, sizeof uuid);
         const int job = MakeJob(connection, *dest, queue, name, uuid);
+        // A job the print system refused, or asked a sign-in for, was never
+        // made; one asked for without a readable answer may have been.
+        const Cause cause = connection.failure().cause;
+        const bool refused = cause == Cause::Status || cause == Cause::HttpStatus || cause == Cause::NoPassword ||
+                             cause == Cause::PasswordRefused || cause == Cause::CannotSignIn;
         {
             std::lock_guard lock(progress->mutex);
             progress->job = job;
-            progress->jobAsked = job > 0 || connection.requestSent();
+            progress->jobAsked = job > 0 || (connection.requestSent() && !refused);
         }
         if (job > 0 && SendDocument(connection, queue, job, name, document)) {
             std::lock_guard lock(progress->mutex);
@@ -1423,12 +1465,12 @@ QString Submit(const Opened& opened, const QByteArray& document, const QString& 
             return;
         }
         failed(connection.failure());
-        // A job the print system refused, or asked a sign-in for, was never
-        // made; one asked for without a readable answer may have been.
-        const Cause cause = connection.failure().cause;
-        const bool answered = cause == Cause::Status || cause == Cause::HttpStatus || cause == Cause::NoPassword ||
-                              cause == Cause::PasswordRefused || cause == Cause::CannotSignIn;
-        if (job > 0 || (connection.requestSent() && !answered)) CancelJob(talk, queue, uuid, *progress);
+        bool jobAsked;
+        {
+            std::lock_guard lock(progress->mutex);
+            jobAsked = progress->jobAsked;
+        }
+        if (jobAsked) CancelJob(talk, queue, uuid, *progress);
     });
     std::lock_guard lock(progress->mutex);
     return SubmissionReason(*progress, dest->name);

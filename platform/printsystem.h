@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <memory>
@@ -99,6 +100,14 @@ QString Wording(const Failure& failure, Party party, const QString& user = QStri
 // nyomtatási rendszer túlterhelt, ..."); empty for a status that is no
 // error, and for a number that is no IPP status at all.
 QString StatusWording(int status);
+// The failure an IPP answer's status stands for (with the print system's
+// own words, printable and of reasonable length, where it gives any), or
+// none for a status of success. A number that is no IPP status makes the
+// answer unreadable.
+Failure FailureOfAnswer(ipp_t* answer);
+// The ways of signing in (by their names, "Basic", "Negotiate") that the
+// "WWW-Authenticate" field of an answer offers.
+QStringList SignInWays(const QByteArray& field);
 
 // --- Reading what the print system says about paper ------------------------------------
 

@@ -337,8 +337,10 @@ echo "INFO: written $dir/job-$1.pdf" >&2
 exit 0
 EOF
     chmod 0700 "$work/bin/backend/pdfdir"  # runs as root: writes where the caller reads
-    # The system's IPP backend, for the driverless printers.
+    # The system's IPP backend, for the driverless printers (and, for the
+    # tests, printers at an encrypted address).
     ln -sfn /usr/lib/cups/backend/ipp "$work/bin/backend/ipp"
+    ln -sfn /usr/lib/cups/backend/ipp "$work/bin/backend/ipps"
 
     local q
     for q in "${queues[@]}"; do

@@ -1,20 +1,26 @@
-// Fuzz target: the paper a printer reports and the paper a run paints on.
-// A printer without a model file answers a Get-Printer-Attributes request;
-// the run reads its paper from that answer (printsystem::PaperOfPrinter),
-// checks it (CheckPaper) and turns the page on it (PlacePage). A model's
-// declared paper goes through PaperOfModel and the same check.
+// Fuzz target: what a print reads of the answers of the print system and
+// of a printer. A printer without a model file answers a
+// Get-Printer-Attributes request; the run reads its paper from that answer
+// (printsystem::PaperOfPrinter), checks it (CheckPaper) and turns the page
+// on it (PlacePage). A model's declared paper goes through PaperOfModel and
+// the same check. Every answer's status is told to the user
+// (FailureOfAnswer, Wording), and an answer that asks for a sign-in names
+// the ways it takes in its "WWW-Authenticate" field (SignInWays).
 //
 // Input: one byte of choices, then
 //   bit 0   the rest is six numbers of a model's paper (width, length and
 //           the printable area's left, bottom, right and top edges, each 8
 //           bytes of a double; a missing area when bit 1 is set), not an
 //           IPP answer
+//   bit 5   the rest is a "WWW-Authenticate" field, not an IPP answer
 //   bit 2-4 the "media" option beside the answer: none, or one of a few
 //           names (see kMedia)
-//   else    an IPP message, as the printer sends it
+//   else    an IPP message, as the printer or the print system sends it
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+
+#include <QRegularExpression>
 
 #include <cups/cups.h>
 
@@ -73,6 +79,38 @@ void CheckChecked(const vplat::Paper& paper) {
     }
 }
 
+// What an answer's status says, for the print system and for a printer:
+// no failure for a status of success; otherwise a sentence of the party in
+// Hungarian, without the status's number or English name, with the party's
+// own words (printable, of reasonable length) only between quotes.
+void CheckStatusWording(ipp_t* answer) {
+    using vplat::printsystem::Cause;
+    const int status = ippGetStatusCode(answer);
+    const vplat::printsystem::Failure failure = vplat::printsystem::FailureOfAnswer(answer);
+    const QString shown = QStringLiteral("status %1").arg(status);
+    if (status >= 0 && status <= 0xFF) {
+        FUZZ_CHECK(!failure, shown);
+        return;
+    }
+    FUZZ_CHECK(failure.cause == Cause::Status || failure.cause == Cause::Garbled, shown);
+    FUZZ_CHECK(failure.detail.size() <= 201, shown + QStringLiteral(": ") + fuzz::Shown(failure.detail));
+    for (const QChar c : failure.detail) FUZZ_CHECK(c.isPrint(), shown + QStringLiteral(": ") + fuzz::Shown(failure.detail));
+    for (const vplat::printsystem::Party party :
+         {vplat::printsystem::Party::PrintSystem, vplat::printsystem::Party::Printer}) {
+        const QString bare = vplat::printsystem::Wording({failure.cause, failure.status}, party);
+        FUZZ_CHECK(bare.startsWith(party == vplat::printsystem::Party::Printer ? QStringLiteral("a nyomtató ")
+                                                                                : QStringLiteral("a nyomtatási rendszer ")),
+                   shown + QStringLiteral(": ") + bare);
+        FUZZ_CHECK(!bare.contains(QStringLiteral("0x")) && !bare.contains(QLatin1String(ippErrorString(ipp_status_t(status)))) &&
+                       !bare.contains(QStringLiteral("{")),
+                   shown + QStringLiteral(": ") + bare);
+        const QString told = vplat::printsystem::Wording(failure, party);
+        FUZZ_CHECK(told.startsWith(bare), shown + QStringLiteral(": ") + told);
+        if (!failure.detail.isEmpty())
+            FUZZ_CHECK(told == bare + QStringLiteral(" (\u201E%1\u201D)").arg(failure.detail), shown + QStringLiteral(": ") + told);
+    }
+}
+
 struct Reader {
     const uint8_t* data;
     size_t size;
@@ -103,6 +141,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CheckChecked(paper);
         return 0;
     }
+    if (choices & 0x20) {
+        const QByteArrayView rest = in.rest();
+        // Names only (the letters of a name), each once, a few at most: they
+        // stand in a message.
+        static const QRegularExpression name(QStringLiteral("^[A-Za-z0-9!#$%&'*+.^_`|~-]+$"));
+        const QStringList ways = vplat::printsystem::SignInWays(rest.toByteArray());
+        QStringList once = ways;
+        FUZZ_CHECK(ways.size() <= 8 && once.removeDuplicates() == 0, fuzz::Shown(ways));
+        for (const QString& way : ways) FUZZ_CHECK(name.match(way).hasMatch(), fuzz::Shown(way));
+        return 0;
+    }
     const char* media = kMedia[(choices >> 2) % std::size(kMedia)];
     const QByteArrayView rest = in.rest();
     Reader reader{reinterpret_cast<const uint8_t*>(rest.data()), size_t(rest.size())};
@@ -111,6 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int step = 0; step < 16 && state != IPP_STATE_DATA && state != IPP_STATE_ERROR; ++step)
         state = ippReadIO(&reader, Read, 1, nullptr, answer);
     if (state == IPP_STATE_DATA) {
+        CheckStatusWording(answer);
         if (const std::optional<vplat::Paper> paper = vplat::printsystem::PaperOfPrinter(answer, media)) {
             FUZZ_CHECK(std::isfinite(paper->size.width()) && std::isfinite(paper->size.height()), Described(*paper));
             CheckChecked(*paper);

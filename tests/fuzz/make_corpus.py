@@ -574,10 +574,12 @@ def media_col(x, y, name=None, margins=None, source=None):
     return members
 
 
-def ipp_answer(printer_attributes):
-    head = struct.pack(">BBHI", 2, 0, 0, 1)
+def ipp_answer(printer_attributes, status=0, message=None):
+    head = struct.pack(">BBHI", 2, 0, status, 1)
     operation = (b"\x01" + ipp_value(0x47, b"attributes-charset", b"utf-8") +
                  ipp_value(0x48, b"attributes-natural-language", b"en"))
+    if message is not None:
+        operation += ipp_value(0x41, b"status-message", message)
     return head + operation + b"\x04" + printer_attributes + b"\x03"
 
 
@@ -606,6 +608,12 @@ def printerpaper_seeds():
     write(t, "area_too_wide", bytes([0]) + ipp_answer(ipp_collection(b"media-col-default",
                                                                     media_col(10000, 10000, b"x", (6000, 0, 6000, 0)))))
     write(t, "nothing", bytes([0]) + ipp_answer(b""))
+    write(t, "busy", bytes([0]) + ipp_answer(b"", 0x0507, b"The server is busy."))
+    write(t, "not_accepting", bytes([0]) + ipp_answer(b"", 0x0506, b'Destination "Varprinto" is not accepting jobs.'))
+    write(t, "no_status_at_all", bytes([0]) + ipp_answer(b"", 0x3F00, b"\x01\x02 0x3f00"))
+    write(t, "status_name_only", bytes([0]) + ipp_answer(b"", 0x0406, b"client-error-not-found"))
+    write(t, "sign_in_ways", bytes([0x20]) + b'Negotiate, Digest realm="a, b", nonce="x", Basic realm="CUPS"')
+    write(t, "sign_in_unquoted", bytes([0x20]) + b'Basic realm="open, PeerCred')
     model = lambda flags, *v: bytes([flags]) + struct.pack("<6d", *v)
     write(t, "model_a4", model(1, 595, 842, 12, 12, 583, 824))
     write(t, "model_no_area", model(3, 595, 842, 0, 0, 0, 0))

@@ -15,12 +15,14 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/aside.h"
 #include "platform/password.h"
 #include "platform/printsystem.h"
 #include "tests/print/printqueues.h"
 #include "tests/support/filesizelimit.h"
 #include "tests/support/openrecord.h"
 #include "tests/support/printfront.h"
+#include "tests/support/tlswebserver.h"
 
 using namespace cupstest;
 using vplat::MsgBoxScript::shown;
@@ -32,12 +34,26 @@ namespace {
 constexpr int kCreateJob = 0x0005;
 constexpr int kSendDocument = 0x0006;
 constexpr int kCancelJob = 0x0008;
+constexpr int kGetJobs = 0x000A;
 constexpr int kGetPrinterAttributes = 0x000B;
 
 QString NoAnswer(int seconds) {
     return QStringLiteral("a nyomtatási rendszer %1 másodpercig nem válaszolt").arg(seconds);
 }
 const QString kLost = QStringLiteral("megszakadt a kapcsolat a nyomtatási rendszerrel");
+// A print system that answers, but too slowly for a print of a second's
+// patience (two and a half seconds in all).
+const QString kLate =
+    QStringLiteral("a nyomtatási rendszer túl lassan válaszolt: a nyomtatás 2.5 másodperc alatt sem készült el");
+
+// Waits until no talk with the print system runs any more; whether that
+// came within `ms`.
+bool TalksEndWithin(int ms) {
+    QElapsedTimer waited;
+    waited.start();
+    while (vplat::aside::WorksRunning() > 0 && waited.elapsed() < ms) QTest::qWait(10);
+    return vplat::aside::WorksRunning() == 0;
+}
 
 // What the window's thread did while a run waited: how often a timer of
 // its own came round (every 100 ms), and the pointer each time.
@@ -138,6 +154,24 @@ protected:
         EXPECT_LT(run.elapsed(), vplat::printsystem::LongestWait().count() + 2000);
         EXPECT_EQ(messages().join(u'|').toStdString(), (kRefused + reason + QStringLiteral(" !")).toStdString());
     }
+    // After a run: what the window said and what the queue did agree. A
+    // run that said nothing printed one job; one that said it failed
+    // printed none (the spool is watched a while after the message), and
+    // left no job of it waiting or held. The run's talk has ended soon
+    // after.
+    void expectMessageAndQueueAgree(const QHash<QString, QDateTime>& files, const std::vector<int>& waiting,
+                                    const QByteArray& queue = "Varprinto-PDF") {
+        if (messages().isEmpty()) {
+            EXPECT_FALSE(nextJob(files, vtest::TimeLimitMs(30000)).isEmpty()) << "no message, but nothing printed";
+        } else {
+            const QString late = nextJob(files, 1500);
+            EXPECT_TRUE(late.isEmpty()) << "printed after the message: " << late.toStdString();
+            const std::vector<int> left = NewlyWaiting(queue, waiting);
+            EXPECT_TRUE(left.empty()) << left.size() << " job(s) left waiting or held";
+            for (int id : left) cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.constData(), id, 1);
+        }
+        EXPECT_TRUE(TalksEndWithin(1000)) << "a talk with the print system goes on after the run";
+    }
 };
 
 // Each step of a run that gets no answer ends it: the look-up of the named
@@ -213,7 +247,7 @@ TEST_F(PrintThroughAFront, AConnectionThatGoesIsToldAsSuch) {
         const char* what;
         PrintFront::Rule rule;
     } cases[] = {
-        {"at the first printer query", {kGetPrinterAttributes, Act::Drop}},
+        {"at every printer query", {kGetPrinterAttributes, Act::Drop, 0}},
         {"at the job's creation", {kCreateJob, Act::Drop}},
         {"during the document's upload", {kSendDocument, Act::DropMidway}},
     };
@@ -373,6 +407,276 @@ TEST_F(PrintQueues, APaperThePrintCannotStandOnIsNamedAndNothingIsSent) {
         expectFailureForBoth(c.reason);
         EXPECT_EQ(JobCount(c.queue), before) << "something was sent to the printer";
     }
+}
+
+
+// A print system that answers every request, each after 0.9 of the
+// patience, never silent for a whole patience: the print does not finish
+// in its time, and says so; and it makes no job it could not finish. One
+// that answers the job's making or the document a byte at a time holds
+// the run no longer: the window stops waiting at the deadline, shuts the
+// connection and cancels the job (found by its mark when its number never
+// came), or, where the print system completed it meanwhile, it printed.
+// Either way, what the window says is what the queue did, and the talk
+// ends with the run.
+TEST_F(PrintThroughAFront, APrintTheWindowCallsFailedNeverPrints) {
+    prepareKey();
+    const Destination destination("Varprinto-PDF");
+    const int patienceMs = int(vplat::printsystem::Patience().count());
+    struct Case {
+        const char* what;
+        PrintFront::Rule rule;
+        bool mayPrint;  // the print system may complete the job before the deadline
+        bool cancels;   // a job is made, to be cancelled
+    } cases[] = {
+        {"every answer held back", {PrintFront::kAny, Act::Hold, 0, patienceMs * 9 / 10}, false, false},
+        {"the job's making answered a byte at a time", {kCreateJob, Act::Trickle, 1, 50}, false, true},
+        {"the document's answer a byte at a time", {kSendDocument, Act::Trickle, 1, 50}, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QHash<QString, QDateTime> files = JobFiles(out);
+        const std::vector<int> waiting = WaitingJobs("Varprinto-PDF");
+        PrintFront& through = putInFront({c.rule});
+        QElapsedTimer run;
+        run.start();
+        press(Command::Coupons, 25000);
+        // The deadline, and the cancel's patience after it at most.
+        EXPECT_LT(run.elapsed(),
+                  vplat::printsystem::LongestWait().count() + patienceMs + vtest::TimeLimitMs(1000));
+        const QString said = messages().join(u'|');
+        if (!(c.mayPrint && said.isEmpty())) {
+            EXPECT_EQ(said.toStdString(), (kRefused + kLate + QStringLiteral(" !")).toStdString());
+        }
+        const std::vector<int> requests = through.requests();
+        if (c.cancels && !said.isEmpty()) {
+            EXPECT_EQ(std::count(requests.begin(), requests.end(), kCancelJob), 1);
+        }
+        if (!c.cancels) {
+            EXPECT_EQ(std::count(requests.begin(), requests.end(), kCreateJob), 0);
+        }
+        expectMessageAndQueueAgree(files, waiting);
+    }
+}
+
+// A model file without end, or one that says it is larger than any real
+// one, is read no further than the bound on a printer's model: the run
+// says so at once, and the download stops there.
+TEST_F(PrintThroughAFront, AModelFileIsReadToItsBoundOnly) {
+    prepareKey();
+    const Destination destination("Varprinto-PDF");
+    for (const Act act : {Act::Endless, Act::Huge}) {
+        SCOPED_TRACE(act == Act::Endless ? "without end" : "of 4 GiB declared");
+        PrintFront& through = putInFront({{PrintFront::kGet, act, 0}});
+        expectFailureForBoth(QStringLiteral("a(z) Varprinto-PDF nyomtató modellfájlja túl nagy (több mint 16 MiB)"),
+                             vtest::TimeLimitMs(5000));
+        const qint64 sent = through.endlessBytes();
+        EXPECT_LT(sent, 2 * (16 << 20) + (8 << 20));
+        QTest::qWait(300);
+        EXPECT_EQ(through.endlessBytes(), sent) << "the download went on after the run";
+        EXPECT_TRUE(TalksEndWithin(1000));
+    }
+}
+
+// An answer without end to the look-up of the printer, which the print
+// system's library reads itself: the run stops before it takes the
+// program's memory, and the answer is read no further.
+TEST_F(PrintThroughAFront, AnAnswerWithoutEndDoesNotTakeTheMemory) {
+    prepareKey();
+    const Destination destination("Varprinto-PDF");
+    PrintFront& through = putInFront({{kGetPrinterAttributes, Act::Endless, 0}});
+    press(Command::Coupons, 25000);
+    const QString said = messages().join(u'|');
+    EXPECT_TRUE(said == kRefused + QStringLiteral("a nyomtatási rendszer túl nagy választ küldött !") ||
+                said == kRefused + kLate + QStringLiteral(" !"))
+        << said.toStdString();
+    EXPECT_TRUE(TalksEndWithin(1000));
+    const qint64 sent = through.endlessBytes();
+    QTest::qWait(300);
+    EXPECT_EQ(through.endlessBytes(), sent) << "the answer was read on after the run";
+}
+
+// Passwords: at most three windows in one print; a password refused three
+// times ends the run with that cause, a window cancelled with its own; a
+// sign-in this program cannot give (Kerberos, without a ticket) is told
+// without any window.
+TEST_F(PrintThroughAFront, APasswordIsAskedAtMostThreeTimesAndOnlyWhereOneCanBeGiven) {
+    prepareKey();
+    const Destination destination("Varprinto-PDF");
+    const QByteArray user = cupsUser();
+    const QString notGiven = QStringLiteral("a nyomtatási rendszer jelszót kért (%1 felhasználó), de nem kapott")
+                                 .arg(QString::fromUtf8(user));
+    const QString refused = QStringLiteral("a nyomtatási rendszer nem fogadta el a megadott jelszót");
+    struct Case {
+        const char* what;
+        bool negotiate;
+        std::vector<std::optional<QString>> answers;  // nothing: the user cancels
+        QString reason;
+        size_t windows;
+    } cases[] = {
+        {"every password refused", false,
+         {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}, refused, 3},
+        {"two refused, then cancelled", false, {QStringLiteral("a"), QStringLiteral("b"), std::nullopt}, notGiven, 3},
+        {"a Kerberos sign-in asked for", true, {QStringLiteral("a")},
+         QStringLiteral("a nyomtatási rendszer olyan bejelentkezést kér (Negotiate), amilyet ez a program nem tud adni"),
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PrintFront& through = putInFront({});
+        if (c.negotiate)
+            through.requireNegotiate();
+        else
+            through.requirePassword(user, "soha");
+        vplat::PasswordScript::clear();
+        for (const std::optional<QString>& answer : c.answers) {
+            if (answer)
+                vplat::PasswordScript::setNextPassword(*answer);
+            else
+                vplat::PasswordScript::setNextCancel();
+        }
+        const std::vector<int> before = WaitingJobs("Varprinto-PDF");
+        expectRunStops(Command::Coupons, c.reason);
+        EXPECT_EQ(vplat::PasswordScript::shown().size(), c.windows);
+        EXPECT_TRUE(NewlyWaiting("Varprinto-PDF", before).empty());
+    }
+}
+
+// What the print system answers is told as it is, in Hungarian: a busy
+// print system as busy (never as silent, never as a missing printer), an
+// answer that is no answer of a print system (a web page, bytes that make
+// no sense) as such; no hexadecimal numbers, no English status names. A
+// print system busy, or whose connection went, only at the first look-up
+// prints at the second.
+TEST_F(PrintThroughAFront, EveryAnswerIsToldAsItIs) {
+    prepareKey();
+    const Environment printer("LPDEST", "Varprinto-PDF");
+    const QString busy =
+        QStringLiteral("a nyomtatási rendszer túlterhelt, most nem fogad kérést (\u201EThe server is busy.\u201D)");
+    struct Case {
+        const char* what;
+        PrintFront::Rule rule;
+        QString reason;  // empty: it prints
+    } cases[] = {
+        {"busy at every look-up of a printer that exists", {kGetPrinterAttributes, Act::Status, 0, 0x0507}, busy},
+        {"busy at the job's making", {kCreateJob, Act::Status, 1, 0x0507}, busy},
+        {"busy at the first look-up only", {kGetPrinterAttributes, Act::Status, 1, 0x0507}, {}},
+        {"the connection gone at the first look-up only", {kGetPrinterAttributes, Act::Drop, 1}, {}},
+        {"a web page for the look-up", {kGetPrinterAttributes, Act::WebPage, 0},
+         QStringLiteral("a nyomtatási rendszer nem nyomtatási választ adott: weblapot küldött")},
+        {"a web page for the job's making", {kCreateJob, Act::WebPage, 1},
+         QStringLiteral("a nyomtatási rendszer nem nyomtatási választ adott: weblapot küldött")},
+        {"bytes that make no answer for the job's making", {kCreateJob, Act::Garbage, 1},
+         QStringLiteral("a nyomtatási rendszer válasza értelmezhetetlen")},
+    };
+    static const QRegularExpression raw(QStringLiteral("0x|[a-z]+-error-|successful-ok|Unauthorized|Success"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QHash<QString, QDateTime> files = JobFiles(out);
+        const std::vector<int> waiting = WaitingJobs("Varprinto-PDF");
+        putInFront({c.rule});
+        press(Command::Coupons, 25000);
+        const QString said = messages().join(u'|');
+        EXPECT_EQ(said.toStdString(),
+                  c.reason.isEmpty() ? std::string() : (kRefused + c.reason + QStringLiteral(" !")).toStdString());
+        EXPECT_FALSE(raw.match(said).hasMatch()) << said.toStdString();
+        expectMessageAndQueueAgree(files, waiting);
+    }
+}
+
+// A queue whose printer's address (ipps://) is served by a web server: the
+// paper of the printer cannot be asked, and the run tells why, naming the
+// printer; where that address asks for a password, the window names the
+// printer and its address, not the print system.
+TEST_F(PrintQueues, APrinterAddressServedByAWebServerIsToldAsSuch) {
+    prepareKey();
+    struct Case {
+        const char* what;
+        TlsWebServer::Answer answer;
+        QString cause;
+    } cases[] = {
+        {"a web page", TlsWebServer::Answer::WebPage,
+         QStringLiteral("a nyomtató nem nyomtatási választ adott: weblapot küldött")},
+        {"a password asked for", TlsWebServer::Answer::Password,
+         QStringLiteral("a nyomtató jelszót kért (%1 felhasználó), de nem kapott").arg(QString::fromUtf8(cupsUser()))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TlsWebServer web(c.answer);
+        ASSERT_TRUE(web.ok());
+        const QString address = QStringLiteral("127.0.0.1:%1").arg(web.port());
+        QProcess lpadmin;
+        lpadmin.start(QStringLiteral("lpadmin"),
+                      {QStringLiteral("-h"), QFile::decodeName(server), QStringLiteral("-p"),
+                       QStringLiteral("Varprinto-WebPage"), QStringLiteral("-E"), QStringLiteral("-v"),
+                       QStringLiteral("ipps://%1/ipp/print").arg(address), QStringLiteral("-m"), QStringLiteral("raw")});
+        ASSERT_TRUE(lpadmin.waitForFinished(10000) && lpadmin.exitCode() == 0)
+            << lpadmin.readAllStandardError().toStdString();
+        {
+            const Destination destination("Varprinto-WebPage");
+            vplat::PasswordScript::clear();
+            QElapsedTimer run;
+            run.start();
+            press(Command::Coupons);
+            EXPECT_LT(run.elapsed(), 5000) << "a printer that answered was waited for";
+            EXPECT_EQ(messages().join(u'|').toStdString(),
+                      (kRefused + QStringLiteral("a(z) Varprinto-WebPage nyomtató papírja nem kérdezhető le: ") +
+                       c.cause + QStringLiteral(" !"))
+                          .toStdString());
+            EXPECT_GE(web.answered(), 1);
+            const std::vector<vplat::ShownPasswordRequest>& asked = vplat::PasswordScript::shown();
+            if (c.answer == TlsWebServer::Answer::Password) {
+                ASSERT_EQ(asked.size(), 1u);
+                EXPECT_EQ(asked[0].server.toStdString(), address.toStdString());
+                EXPECT_EQ(asked[0].asker, vplat::PasswordAsker::Printer);
+            } else {
+                EXPECT_TRUE(asked.empty());
+            }
+        }
+        QProcess::execute(QStringLiteral("lpadmin"), {QStringLiteral("-h"), QFile::decodeName(server),
+                                                      QStringLiteral("-x"), QStringLiteral("Varprinto-WebPage")});
+    }
+}
+
+// A program told to end while a run waits for the print system ends then:
+// it does not wait out the run's time. Played in a program of its own (an
+// application told to end stays so).
+TEST_F(PrintWithASilentPrintSystem, AProgramToldToEndDuringARunEndsThen) {
+    if (qEnvironmentVariableIsSet("VARMOLA_END_DURING_RUN")) {
+        // The program told to end.
+        PrintFront silent({});
+        ASSERT_TRUE(silent.ok());
+        const CupsServer server(silent.path());
+        prepareKey();
+        // The button is pressed in the program's event loop, and the program
+        // is told to end while the run waits.
+        QElapsedTimer run;
+        QTimer::singleShot(0, qApp, [&] {
+            run.start();
+            press(Command::Coupons, 25000);
+            std::printf("[ ended after ] %lld ms\n", run.elapsed());
+            std::fflush(stdout);
+        });
+        QTimer::singleShot(300, qApp, &QCoreApplication::quit);
+        QApplication::exec();
+        return;
+    }
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("VARMOLA_END_DURING_RUN"), QStringLiteral("1"));
+    program.setProcessEnvironment(environment);
+    program.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--gtest_filter=PrintWithASilentPrintSystem.AProgramToldToEndDuringARunEndsThen"),
+                   QStringLiteral("-platform"), QStringLiteral("offscreen")});
+    ASSERT_TRUE(program.waitForFinished(vtest::TimeLimitMs(60000)));
+    const QString output = QString::fromUtf8(program.readAllStandardOutput());
+    EXPECT_EQ(program.exitCode(), 0) << output.toStdString();
+    static const QRegularExpression ended(QStringLiteral("\\[ ended after \\] (\\d+) ms"));
+    const QRegularExpressionMatch m = ended.match(output);
+    ASSERT_TRUE(m.hasMatch()) << output.toStdString();
+    // Told to end at 0.3 s: it ends within the second after, not after the
+    // ten seconds of patience.
+    EXPECT_LT(m.captured(1).toInt(), vtest::TimeLimitMs(1300)) << output.toStdString();
 }
 
 }  // namespace

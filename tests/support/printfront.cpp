@@ -11,7 +11,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <optional>
+#include <thread>
 
 namespace {
 
@@ -54,6 +57,152 @@ struct Request {
     qint64 bodyBytes = 0;
     bool authorized = true;
 };
+
+// Where an answer of the scheduler ends: after its head when it has no
+// body, after the length it declares, or after its last chunk. An answer
+// that declares neither ends when its connection does.
+class AnswerEnd {
+public:
+    // Takes the next bytes of answers; true when an answer ended in them.
+    bool feed(const QByteArray& bytes) {
+        bool ended = false;
+        for (const char c : bytes) {
+            if (part_ == Part::Head) {
+                head_ += c;
+                if (!head_.endsWith("\r\n\r\n")) continue;
+                const QByteArray lower = head_.toLower();
+                const bool interim = lower.startsWith("http/1.1 1") || lower.startsWith("http/1.0 1");
+                left_ = -1;
+                chunked_ = false;
+                for (const QByteArray& line : lower.split('\n')) {
+                    if (line.startsWith("content-length:")) left_ = line.mid(15).trimmed().toLongLong();
+                    if (line.startsWith("transfer-encoding:") && line.contains("chunked")) chunked_ = true;
+                }
+                head_.clear();
+                if (interim) continue;
+                if (chunked_) {
+                    part_ = Part::ChunkSize;
+                } else if (left_ > 0) {
+                    part_ = Part::Body;
+                } else if (left_ == 0) {
+                    ended = true;
+                } else {
+                    part_ = Part::ToClose;
+                }
+            } else if (part_ == Part::Body || part_ == Part::ChunkData) {
+                if (--left_ == 0) {
+                    if (part_ == Part::Body) {
+                        part_ = Part::Head;
+                        ended = true;
+                    } else {
+                        part_ = Part::ChunkEnd;
+                        line_.clear();
+                    }
+                }
+            } else if (part_ == Part::ChunkEnd) {
+                line_ += c;
+                if (line_.endsWith("\r\n")) {
+                    part_ = Part::ChunkSize;
+                    line_.clear();
+                }
+            } else if (part_ == Part::ChunkSize) {
+                line_ += c;
+                if (!line_.endsWith("\r\n")) continue;
+                left_ = line_.trimmed().split(';').value(0).toLongLong(nullptr, 16);
+                line_.clear();
+                part_ = left_ > 0 ? Part::ChunkData : Part::Trailer;
+            } else if (part_ == Part::Trailer) {
+                line_ += c;
+                if (!line_.endsWith("\r\n")) continue;
+                if (line_ == "\r\n") {
+                    part_ = Part::Head;
+                    ended = true;
+                }
+                line_.clear();
+            }
+        }
+        return ended;
+    }
+
+private:
+    enum class Part { Head, Body, ChunkSize, ChunkData, ChunkEnd, Trailer, ToClose } part_ = Part::Head;
+    QByteArray head_, line_;
+    qint64 left_ = 0;
+    bool chunked_ = false;
+};
+
+// An IPP attribute as it stands in a message.
+QByteArray IppAttribute(char tag, const QByteArray& name, const QByteArray& value) {
+    QByteArray b;
+    b += tag;
+    b += char(name.size() >> 8);
+    b += char(name.size() & 0xFF);
+    b += name;
+    b += char(value.size() >> 8);
+    b += char(value.size() & 0xFF);
+    b += value;
+    return b;
+}
+
+// The start of an IPP answer with this status to the request of this
+// number: its operation attributes, the group not ended.
+QByteArray IppAnswerStart(int status, const QByteArray& requestId) {
+    QByteArray b;
+    b += char(2);
+    b += char(0);
+    b += char(status >> 8);
+    b += char(status & 0xFF);
+    b += requestId.leftJustified(4, '\0', true);
+    b += char(0x01);
+    b += IppAttribute(0x47, "attributes-charset", "utf-8");
+    b += IppAttribute(0x48, "attributes-natural-language", "en");
+    return b;
+}
+
+QByteArray HttpAnswer(const QByteArray& type, const QByteArray& body) {
+    return "HTTP/1.1 200 OK\r\nContent-Type: " + type + "\r\nContent-Length: " + QByteArray::number(body.size()) +
+           "\r\n\r\n" + body;
+}
+
+// What the stand-in answers itself for a request of this kind (and number),
+// and, for an answer without end, the bytes that follow again and again.
+struct OwnAnswer {
+    QByteArray start;
+    QByteArray again;
+};
+OwnAnswer AnswerOfItsOwn(PrintFront::Act act, int value, int kind, const QByteArray& requestId) {
+    using Act = PrintFront::Act;
+    switch (act) {
+    case Act::Status:
+        return {HttpAnswer("application/ipp", IppAnswerStart(value, requestId) +
+                                                  IppAttribute(0x41, "status-message", "The server is busy.") + '\x03'),
+                {}};
+    case Act::WebPage:
+        return {HttpAnswer("text/html; charset=utf-8",
+                           "<!DOCTYPE html>\n<html><head><title>Nyomtat\xC3\xB3</title></head>"
+                           "<body><h1>\xC3\x9C" "dv\xC3\xB6z\xC3\xB6lj\xC3\xBCk!</h1></body></html>\n"),
+                {}};
+    case Act::Garbage: {
+        QByteArray junk = IppAnswerStart(0x3F00, requestId);
+        junk.truncate(8);
+        for (int i = 0; i < 300; ++i) junk += char((i * 73 + 41) & 0xFF);
+        return {HttpAnswer("application/ipp", junk), {}};
+    }
+    case Act::Endless:
+    case Act::Huge: {
+        const QByteArray length = act == Act::Huge ? "Content-Length: 4294967296\r\n" : "Connection: close\r\n";
+        if (kind == PrintFront::kGet) {
+            QByteArray line = "*% " + QByteArray(1000, 'x') + '\n';
+            return {"HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n" + length + "\r\n*PPD-Adobe: \"4.3\"\n",
+                    line.repeated(64)};
+        }
+        return {"HTTP/1.1 200 OK\r\nContent-Type: application/ipp\r\n" + length + "\r\n" +
+                    IppAnswerStart(0, requestId) + char(0x04),
+                IppAttribute(0x41, "printer-info", QByteArray(1000, 'x')).repeated(64)};
+    }
+    default: return {};
+    }
+}
 
 }  // namespace
 
@@ -103,6 +252,12 @@ void PrintFront::requirePassword(const QByteArray& user, const QByteArray& passw
     authorization_ = "Basic " + (user + ':' + password).toBase64();
 }
 
+void PrintFront::requireNegotiate() {
+    std::lock_guard lock(mutex_);
+    negotiate_ = true;
+    authorization_ = "Negotiate (none)";
+}
+
 std::vector<int> PrintFront::requests() const {
     std::lock_guard lock(mutex_);
     return requests_;
@@ -122,13 +277,15 @@ void PrintFront::acceptLoop() {
     }
 }
 
-bool PrintFront::decide(int kind, Act* act) {
+bool PrintFront::decide(int kind, Act* act, int* value) {
     std::lock_guard lock(mutex_);
     requests_.push_back(kind);
     for (size_t i = 0; i < rules_.size(); ++i) {
-        if (rules_[i].kind != kind) continue;
-        if (++seen_[i] == rules_[i].occurrence) {
+        if (rules_[i].kind != kind && rules_[i].kind != kAny) continue;
+        ++seen_[i];
+        if (rules_[i].occurrence == 0 || seen_[i] == rules_[i].occurrence) {
             *act = rules_[i].act;
+            *value = rules_[i].value;
             return true;
         }
     }
@@ -136,40 +293,72 @@ bool PrintFront::decide(int kind, Act* act) {
 }
 
 void PrintFront::serve(std::shared_ptr<Connection> c) {
+    using Clock = std::chrono::steady_clock;
     if (!scheduler_.isEmpty()) {
         c->server = ConnectTo(scheduler_);
         if (c->server < 0) return;
     }
     QByteArray authorization;
+    bool negotiate;
     {
         std::lock_guard lock(mutex_);
         authorization = authorization_;
+        negotiate = negotiate_;
     }
     bool silent = scheduler_.isEmpty();  // this connection gets no answer
-    bool armed = false;                  // StopAll once the answer comes
-    qint64 midway = -1;                  // body bytes still passed on before the drop
+    bool armed = false;                  // StopAll once the answer came whole
+    AnswerEnd answerEnd;
+    qint64 midway = -1;  // body bytes still passed on before the drop
     Request r;
     QByteArray in, held;  // bytes not yet handled; a request's bytes held back until its kind is known
     bool kindKnown = false;
     bool pass = true;  // the current request is passed on
+    int kind = 0;
+    // The answer of the current request: as it comes, held back, or a
+    // byte at a time; or one of the stand-in's own (`own`, sent once the
+    // request is in, `again` after it without end).
+    Act answerAct = Act::Drop;  // none of Hold and Trickle: passed on as it comes
+    int answerValue = 0;
+    std::optional<Clock::time_point> releaseAt;
+    Clock::time_point nextByteAt = Clock::now();
+    QByteArray toClient;
+    std::optional<OwnAnswer> own;
+    bool endless = false;
 
     // Acts on the kind of the current request once it is known; false when
     // the connection is to close now.
-    auto onKind = [&](int kind) {
+    auto onKind = [&](int k) {
         kindKnown = true;
+        kind = k;
+        answerAct = Act::Drop;
+        releaseAt.reset();
         if (!r.authorized) {
             pass = false;
             std::lock_guard lock(mutex_);
-            requests_.push_back(kind);
+            requests_.push_back(k);
             return true;
         }
         Act act;
-        if (!decide(kind, &act)) return true;
+        int value = 0;
+        if (!decide(k, &act, &value)) return true;
         switch (act) {
         case Act::Silence: silent = true; return true;
         case Act::Drop: return false;
         case Act::DropMidway: midway = 512; return true;
         case Act::StopAll: armed = true; return true;
+        case Act::Hold:
+        case Act::Trickle:
+            answerAct = act;
+            answerValue = value;
+            return true;
+        case Act::Status:
+        case Act::WebPage:
+        case Act::Garbage:
+        case Act::Endless:
+        case Act::Huge:
+            pass = false;
+            own = AnswerOfItsOwn(act, value, k, r.data.mid(4, 4));
+            return true;
         }
         return true;
     };
@@ -177,6 +366,25 @@ void PrintFront::serve(std::shared_ptr<Connection> c) {
     auto passOn = [&](const QByteArray& bytes) {
         if (silent || stoppedAll_ || !pass || c->server < 0) return true;
         return SendAll(c->server, bytes);
+    };
+    // The request is in: a refusal, or the stand-in's own answer, goes out.
+    auto answerHere = [&]() {
+        if (!r.authorized) {
+            if (silent) return true;
+            ++refusals_;
+            toClient += negotiate ? QByteArray("HTTP/1.1 401 Unauthorized\r\n"
+                                               "WWW-Authenticate: Negotiate\r\n"
+                                               "Content-Length: 0\r\n\r\n")
+                                  : QByteArray("HTTP/1.1 401 Unauthorized\r\n"
+                                               "WWW-Authenticate: Basic realm=\"CUPS\"\r\n"
+                                               "Content-Type: text/plain\r\n"
+                                               "Content-Length: 0\r\n\r\n");
+        } else if (own) {
+            toClient += own->start;
+            endless = !own->again.isEmpty();
+            if (!endless) own.reset();
+        }
+        return true;
     };
     // Handles what came from the client so far; false when the connection
     // is to close.
@@ -220,97 +428,121 @@ void PrintFront::serve(std::shared_ptr<Connection> c) {
                     // No body: a GET, or an empty request.
                     if (!onKind(method == "GET" || method == "HEAD" ? kGet : 0)) return false;
                     if (!passOn(r.head)) return false;
-                    if (!r.authorized) goto refuse;
+                    if (!answerHere()) return false;
                     continue;
                 }
                 held = r.head;
                 continue;
             }
             // The body, as far as it came.
-            {
-                QByteArray raw;
-                bool done = false;
-                for (;;) {
-                    if (r.part == Request::Part::Body || r.part == Request::Part::ChunkData) {
-                        const qint64 n = std::min<qint64>(r.left, in.size());
-                        if (n == 0 && r.left > 0) break;
-                        const QByteArray piece = in.left(n);
-                        in.remove(0, n);
-                        raw += piece;
-                        if (r.data.size() < 4) r.data += piece.left(4 - r.data.size());
-                        r.bodyBytes += n;
-                        r.left -= n;
-                        if (r.left == 0) {
-                            if (r.part == Request::Part::Body) {
-                                done = true;
-                                break;
-                            }
-                            r.part = Request::Part::ChunkEnd;
-                        }
-                    } else if (r.part == Request::Part::ChunkEnd) {
-                        if (in.size() < 2) break;
-                        raw += in.left(2);
-                        in.remove(0, 2);
-                        r.part = Request::Part::ChunkSize;
-                    } else if (r.part == Request::Part::ChunkSize) {
-                        const qsizetype end = in.indexOf("\r\n");
-                        if (end < 0) break;
-                        const QByteArray line = in.left(end + 2);
-                        in.remove(0, end + 2);
-                        raw += line;
-                        bool ok = false;
-                        r.left = line.trimmed().split(';').value(0).toLongLong(&ok, 16);
-                        if (!ok) return false;
-                        r.part = r.left == 0 ? Request::Part::Trailer : Request::Part::ChunkData;
-                    } else if (r.part == Request::Part::Trailer) {
-                        const qsizetype end = in.indexOf("\r\n");
-                        if (end < 0) break;
-                        raw += in.left(end + 2);
-                        in.remove(0, end + 2);
-                        if (end == 0) {
+            QByteArray raw;
+            bool done = false;
+            for (;;) {
+                if (r.part == Request::Part::Body || r.part == Request::Part::ChunkData) {
+                    const qint64 n = std::min<qint64>(r.left, in.size());
+                    if (n == 0 && r.left > 0) break;
+                    const QByteArray piece = in.left(n);
+                    in.remove(0, n);
+                    raw += piece;
+                    if (r.data.size() < 8) r.data += piece.left(8 - r.data.size());
+                    r.bodyBytes += n;
+                    r.left -= n;
+                    if (r.left == 0) {
+                        if (r.part == Request::Part::Body) {
                             done = true;
                             break;
                         }
+                        r.part = Request::Part::ChunkEnd;
+                    }
+                } else if (r.part == Request::Part::ChunkEnd) {
+                    if (in.size() < 2) break;
+                    raw += in.left(2);
+                    in.remove(0, 2);
+                    r.part = Request::Part::ChunkSize;
+                } else if (r.part == Request::Part::ChunkSize) {
+                    const qsizetype end = in.indexOf("\r\n");
+                    if (end < 0) break;
+                    const QByteArray line = in.left(end + 2);
+                    in.remove(0, end + 2);
+                    raw += line;
+                    bool ok = false;
+                    r.left = line.trimmed().split(';').value(0).toLongLong(&ok, 16);
+                    if (!ok) return false;
+                    r.part = r.left == 0 ? Request::Part::Trailer : Request::Part::ChunkData;
+                } else if (r.part == Request::Part::Trailer) {
+                    const qsizetype end = in.indexOf("\r\n");
+                    if (end < 0) break;
+                    raw += in.left(end + 2);
+                    in.remove(0, end + 2);
+                    if (end == 0) {
+                        done = true;
+                        break;
                     }
                 }
-                if (!kindKnown) {
-                    held += raw;
-                    if (r.data.size() < 4 && !done) return true;
-                    const int kind = r.data.size() >= 4 ? (uchar(r.data[2]) << 8 | uchar(r.data[3])) : 0;
-                    if (!onKind(kind)) return false;
-                    raw = held;
-                    held.clear();
-                }
-                if (midway >= 0) {
-                    // Passed on in part, then the connection goes.
-                    passOn(raw.left(midway));
-                    return false;
-                }
-                if (!passOn(raw)) return false;
-                if (!done) return true;
-                r.part = Request::Part::Head;
-                if (!r.authorized) goto refuse;
-                continue;
             }
-        refuse:
-            if (!silent) {
-                ++refusals_;
-                static const QByteArray kRefusal = "HTTP/1.1 401 Unauthorized\r\n"
-                                                   "WWW-Authenticate: Basic realm=\"CUPS\"\r\n"
-                                                   "Content-Type: text/plain\r\n"
-                                                   "Content-Length: 0\r\n\r\n";
-                if (!SendAll(c->client, kRefusal)) return false;
+            if (!kindKnown) {
+                held += raw;
+                if (r.data.size() < 8 && !done) return true;
+                const int k = r.data.size() >= 4 ? (uchar(r.data[2]) << 8 | uchar(r.data[3])) : 0;
+                if (!onKind(k)) return false;
+                raw = held;
+                held.clear();
             }
+            if (midway >= 0) {
+                // Passed on in part, then the connection goes.
+                passOn(raw.left(midway));
+                return false;
+            }
+            if (!passOn(raw)) return false;
+            if (!done) return true;
             r.part = Request::Part::Head;
+            if (!answerHere()) return false;
         }
+    };
+    // Sends what is due to the client: as it came, once held long enough,
+    // or its next byte; false when the client went.
+    auto sendDue = [&]() {
+        if (toClient.isEmpty()) return true;
+        const Clock::time_point now = Clock::now();
+        if (answerAct == Act::Hold && (!releaseAt || now < *releaseAt)) return true;
+        if (answerAct == Act::Trickle) {
+            if (now < nextByteAt) return true;
+            nextByteAt = now + std::chrono::milliseconds(answerValue);
+            const bool ok = SendAll(c->client, toClient.left(1));
+            toClient.remove(0, 1);
+            return ok;
+        }
+        const bool ok = SendAll(c->client, toClient);
+        toClient.clear();
+        return ok;
     };
 
     char buffer[65536];
     while (!stopping_) {
-        pollfd fds[3] = {{c->client, POLLIN, 0}, {c->server, POLLIN, 0}, {wake_[0], POLLIN, 0}};
-        if (::poll(fds, 3, -1) < 0) continue;
+        if (!sendDue()) return;
+        // Wake for the next byte held back or trickled.
+        int timeout = -1;
+        if (!toClient.isEmpty()) {
+            const Clock::time_point due = answerAct == Act::Hold && releaseAt ? *releaseAt : nextByteAt;
+            timeout = int(std::max<long long>(
+                0, std::chrono::duration_cast<std::chrono::milliseconds>(due - Clock::now()).count() + 1));
+        }
+        pollfd fds[3] = {{c->client, short(POLLIN | (endless ? POLLOUT : 0)), 0},
+                         {c->server, POLLIN, 0},
+                         {wake_[0], POLLIN, 0}};
+        if (::poll(fds, 3, timeout) < 0) continue;
         if (fds[2].revents) return;
-        if (fds[0].revents) {
+        if (endless && (fds[0].revents & POLLOUT) && toClient.isEmpty()) {
+            const ssize_t n = ::send(c->client, own->again.constData(), size_t(own->again.size()),
+                                     MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return;
+            if (n > 0) {
+                endlessBytes_ += n;
+                // The rest of the piece goes first next time.
+                own->again = own->again.mid(n) + own->again.left(n);
+            }
+        }
+        if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
             const ssize_t n = ::read(c->client, buffer, sizeof buffer);
             if (n <= 0) return;
             if (silent || stoppedAll_) continue;  // read and let go
@@ -319,10 +551,29 @@ void PrintFront::serve(std::shared_ptr<Connection> c) {
         }
         if (c->server >= 0 && fds[1].revents) {
             const ssize_t n = ::read(c->server, buffer, sizeof buffer);
-            if (n <= 0) return;
+            if (n <= 0) {
+                // The scheduler ended the connection: what it sent goes out
+                // as due, then the connection ends.
+                while (!toClient.isEmpty() && !stopping_) {
+                    if (!sendDue()) return;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                }
+                return;
+            }
             if (silent || stoppedAll_) continue;
-            if (!SendAll(c->client, buffer, n)) return;
-            if (armed) stoppedAll_ = true;
+            const QByteArray bytes(buffer, n);
+            if (answerAct == Act::Hold && !releaseAt)
+                releaseAt = Clock::now() + std::chrono::milliseconds(answerValue);
+            toClient += bytes;
+            if (answerEnd.feed(bytes) && armed) {
+                // The answer goes out whole; then nothing more.
+                if (!sendDue()) return;
+                while (!toClient.isEmpty() && !stopping_) {
+                    if (!sendDue()) return;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                }
+                stoppedAll_ = true;
+            }
         }
     }
 }
