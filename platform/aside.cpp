@@ -106,6 +106,11 @@ bool Watch::abandoned() const { return state_->abandoned; }
 
 bool Watch::overgrown() const { return state_->overgrown; }
 
+Clock::duration Watch::asked() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->asked;
+}
+
 Clock::time_point Watch::deadline() const {
     std::lock_guard lock(state_->mutex);
     return state_->deadline;

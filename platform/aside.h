@@ -59,6 +59,8 @@ public:
     // Whether the window stopped waiting because the program grew by more
     // than the work may take (see RunAside).
     bool overgrown() const;
+    // The time the user spent over the work's questions so far.
+    Clock::duration asked() const;
     // `shut` runs on the window's thread when `stage` comes, as long as the
     // returned object lives, and again now and then while the window waits
     // on after it (for what the work reopened meanwhile); at once, on this

@@ -378,6 +378,13 @@ public:
         link_.reset();
     }
 
+    // Notes how long an answer took: the slowest answer of the print so far
+    // tells whether a job can still be finished in time.
+    void noteAnswerTime(Clock::duration took) {
+        std::lock_guard lock(talk_.run->mutex);
+        talk_.run->slowest = std::max(talk_.run->slowest, took);
+    }
+
     Party party() const { return party_; }
     // Whether the last step got no answer within the patience.
     bool silent() const { return silent_; }
@@ -546,8 +553,9 @@ private:
         link_ = std::move(link);
         quietSince_ = Clock::now();
         if (httpReconnect2(link_->http, int(patience.count()), &link_->cancel) != 0) {
+            // Not connected: a connection that went is one never made.
+            const Failure failed = transport();
             connectError_ = httpError(link_->http);
-            const Failure failed = connectError_ == ETIMEDOUT ? Failure{Cause::Silent} : transport();
             link_.reset();
             return fail(failed.cause == Cause::Lost ? Failure{Cause::Unreachable} : failed);
         }
@@ -607,26 +615,22 @@ private:
         }
         return status;
     }
-public:
-    // The slowest answer of the print so far.
-    void noteAnswerTime(Clock::duration took) {
-        std::lock_guard lock(talk_.run->mutex);
-        talk_.run->slowest = std::max(talk_.run->slowest, took);
-    }
-
-private:
-
     // Reads an IPP answer after its status, to its bound.
     Answer readAnswer() {
         http_t* http = link_->http;
         const QByteArray type = QByteArray(httpGetField(http, HTTP_FIELD_CONTENT_TYPE)).trimmed().toLower();
         if (!type.startsWith("application/ipp")) {
-            const QByteArray kind = type.split(';').first().trimmed();
+            // The type as the party names it, if it is the name of a type.
+            QByteArray kind = type.split(';').first().trimmed().left(60);
+            if (!std::all_of(kind.begin(), kind.end(), [](char c) {
+                    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || (c != 0 && std::strchr("/+.-_", c));
+                }))
+                kind.clear();
             fail({Cause::NotIpp, 0,
                   kind == "text/html" || kind == "application/xhtml+xml"
                       ? QStringLiteral("weblapot küldött")
-                      : kind.isEmpty() ? QStringLiteral("ismeretlen fajta adatot küldött")
-                                       : QStringLiteral("%1 fajta adatot küldött").arg(QString::fromLatin1(kind))});
+                      : kind.isEmpty() ? QStringLiteral("ismeretlen típusú adatot küldött")
+                                       : QStringLiteral("\u201E%1\u201D típusú adatot küldött").arg(QString::fromLatin1(kind))});
             return {nullptr, ippDelete};
         }
         struct Reading {
@@ -943,9 +947,12 @@ printsystem::Destination DefaultDestination(Connection& connection, Talk& talk, 
         cups_dest_t* dest;
         {
             const NoDefaultConnection nowhere;
+            // The time the user takes over a password the look-up asks for
+            // is no time of the print system's.
             const Clock::time_point asked = Clock::now();
+            const Clock::duration overQuestions = talk.watch.asked();
             dest = cupsGetNamedDest(connection.http(), nullptr, nullptr);
-            connection.noteAnswerTime(Clock::now() - asked);
+            connection.noteAnswerTime(Clock::now() - asked - (talk.watch.asked() - overQuestions));
         }
         talk.signingIn = nullptr;
         const http_status_t status = httpGetStatus(connection.http());

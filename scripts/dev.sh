@@ -19,7 +19,7 @@ asan_build=${ASAN_BUILD_DIR:-build-asan}
 
 packages=(qt6-base-dev qt6-base-dev-tools libgtest-dev libgmock-dev libbenchmark-dev cmake
           ninja-build g++ pkg-config fonts-dejavu-core fonts-liberation poppler-utils xvfb xauth
-          xclip xdotool clang libclang-rt-14-dev cups libcups2-dev cups-ipp-utils dbus-daemon)
+          xclip xdotool clang libclang-rt-14-dev cups libcups2-dev cups-ipp-utils dbus-daemon libssl3)
 
 missing=()
 for p in "${packages[@]}"; do

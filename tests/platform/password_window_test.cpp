@@ -71,6 +71,17 @@ TEST_F(Password, WindowNamesTheServerShowsTheUserAndHidesThePassword) {
     EXPECT_FALSE(dialog.password()->displayText().contains(QStringLiteral("123")));
 }
 
+// The question names who asks: the print system, or a printer asked
+// directly (at its own address).
+TEST_F(Password, TheQuestionNamesWhoAsks) {
+    const vplat::PasswordDialog system(QStringLiteral("/run/cups/cups.sock"), QStringLiteral("kovacs"));
+    EXPECT_EQ(system.question()->text(),
+              QStringLiteral("A nyomtatási rendszer (/run/cups/cups.sock) jelszót kér a nyomtatáshoz."));
+    const vplat::PasswordDialog printer(QStringLiteral("192.0.2.7:8631"), QStringLiteral("kovacs"), nullptr,
+                                        vplat::PasswordAsker::Printer);
+    EXPECT_EQ(printer.question()->text(), QStringLiteral("A nyomtató (192.0.2.7:8631) jelszót kér a nyomtatáshoz."));
+}
+
 // OK and the Enter key accept the window; "Mégse" and Escape reject it.
 TEST_F(Password, OkAcceptsAndCancelRejects) {
     struct Case {
