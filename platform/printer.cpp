@@ -136,6 +136,8 @@ public:
             pendingPages_ = 0;
         }
         if (!painter_.isActive() || failed()) return;  // nothing to send
+        // The end cannot fail of itself: what it writes goes to memory, or
+        // into the file, whose every write is watched.
         painter_.end();
         if (file_) {
             if (const QString unwritten = file_->finishWriting(); !unwritten.isEmpty()) fail(unwritten);
@@ -212,18 +214,24 @@ private:
         if (!stoppedWriting()) fail(QStringLiteral("a nyomtató nem tudott új lapot kezdeni"));
     }
 
-    // Starts the document at its first page. The PDF writer always starts
-    // on an open device.
+    // Starts the document at its first page: opens what it is painted into
+    // and starts the painter on it. A painter that did not start would leave
+    // every text unpainted and the document empty, handed on as if printed:
+    // the document fails instead.
     bool begin() {
         if (file_) {
             if (const QString reason = file_->start(); !reason.isEmpty()) {
                 fail(reason);
                 return false;
             }
-        } else {
-            memory_.open(QIODevice::WriteOnly);
+        } else if (!memory_.open(QIODevice::WriteOnly)) {
+            fail(QStringLiteral("a nyomtatási dokumentum nem kezdhető el"));
+            return false;
         }
-        painter_.begin(writer_.get());
+        if (!painter_.begin(writer_.get())) {
+            fail(QStringLiteral("a nyomtatási dokumentum nem kezdhető el"));
+            return false;
+        }
         painterFont_.reset();
         return true;
     }
