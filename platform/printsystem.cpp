@@ -406,6 +406,7 @@ public:
         failure_ = {};
         silent_ = false;
         if (stage_ == aside::Stage::Work && talk_.watch.abandoned()) return fail(transport());
+        quietSince_ = Clock::now();
         if (link_ && clean_) return true;
         close();
         return connect();
