@@ -80,6 +80,20 @@ std::vector<int> NewlyWaiting(const QByteArray& queue, const std::vector<int>& b
     return added;
 }
 
+// The jobs of a queue, not waiting `before`, that are still not finished a
+// moment later: a job printed just now may need that moment to be marked
+// done after its file is written, a half job stays.
+std::vector<int> LeftWaiting(const QByteArray& queue, const std::vector<int>& before) {
+    QElapsedTimer waited;
+    waited.start();
+    std::vector<int> left = NewlyWaiting(queue, before);
+    while (!left.empty() && waited.elapsed() < 3000) {
+        QTest::qWait(50);
+        left = NewlyWaiting(queue, before);
+    }
+    return left;
+}
+
 // The files this process holds open that live only in memory, by the
 // names they were made with.
 QStringList MemoryFilesOpen() {
@@ -166,7 +180,7 @@ protected:
         } else {
             const QString late = nextJob(files, 1500);
             EXPECT_TRUE(late.isEmpty()) << "printed after the message: " << late.toStdString();
-            const std::vector<int> left = NewlyWaiting(queue, waiting);
+            const std::vector<int> left = LeftWaiting(queue, waiting);
             EXPECT_TRUE(left.empty()) << left.size() << " job(s) left waiting or held";
             for (int id : left) cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.constData(), id, 1);
         }
@@ -205,7 +219,7 @@ TEST_F(PrintThroughAFront, ASilentStepEndsTheRunAndLeavesNoJobBehind) {
             // A job made is cancelled.
             const std::vector<int> requests = through.requests();
             EXPECT_EQ(std::count(requests.begin(), requests.end(), kCancelJob), c.jobMade ? 1 : 0);
-            EXPECT_TRUE(NewlyWaiting("Varprinto-PDF", before).empty()) << "a half job stays in the queue";
+            EXPECT_TRUE(LeftWaiting("Varprinto-PDF", before).empty()) << "a half job stays in the queue";
         }
     }
 }
@@ -258,7 +272,7 @@ TEST_F(PrintThroughAFront, AConnectionThatGoesIsToldAsSuch) {
             const std::vector<int> before = WaitingJobs("Varprinto-PDF");
             putInFront({c.rule});
             expectRunStops(command, kLost);
-            EXPECT_TRUE(NewlyWaiting("Varprinto-PDF", before).empty()) << "a half job stays in the queue";
+            EXPECT_TRUE(LeftWaiting("Varprinto-PDF", before).empty()) << "a half job stays in the queue";
         }
     }
 }
@@ -312,7 +326,7 @@ TEST_F(PrintThroughAFront, APasswordTheUserGivesPrintsAndOneRefusedStopsTheRun) 
                 EXPECT_EQ(request.user.toStdString(), user.toStdString());
             }
             EXPECT_GE(through.refusals(), 1);
-            EXPECT_TRUE(NewlyWaiting("Varprinto-PDF", before).empty());
+            EXPECT_TRUE(LeftWaiting("Varprinto-PDF", before).empty());
         }
     }
 }
@@ -538,7 +552,7 @@ TEST_F(PrintThroughAFront, APasswordIsAskedAtMostThreeTimesAndOnlyWhereOneCanBeG
         const std::vector<int> before = WaitingJobs("Varprinto-PDF");
         expectRunStops(Command::Coupons, c.reason);
         EXPECT_EQ(vplat::PasswordScript::shown().size(), c.windows);
-        EXPECT_TRUE(NewlyWaiting("Varprinto-PDF", before).empty());
+        EXPECT_TRUE(LeftWaiting("Varprinto-PDF", before).empty());
     }
 }
 
