@@ -12,9 +12,7 @@
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 #include <cups/ppd.h>
 #pragma GCC diagnostic pop
-#include <arpa/inet.h>
 #include <dlfcn.h>
-#include <netinet/in.h>
 #include <pwd.h>
 #include <strings.h>
 #include <sys/socket.h>
@@ -335,11 +333,15 @@ struct Talk {
 // (Basic, Digest), as the local user (Local, PeerCred, on this machine), or
 // with the user's Kerberos ticket (Negotiate, to another machine; the
 // library tells whether there is a ticket).
+// Whether one of these ways takes a password (Basic, Digest).
+bool TakesPassword(const QStringList& ways) {
+    return ways.contains(QLatin1String("Basic"), Qt::CaseInsensitive) ||
+           ways.contains(QLatin1String("Digest"), Qt::CaseInsensitive);
+}
+
 bool CanSignIn(const QStringList& ways, bool local) {
+    if (TakesPassword(ways)) return true;
     for (const QString& way : ways) {
-        if (way.compare(QLatin1String("Basic"), Qt::CaseInsensitive) == 0 ||
-            way.compare(QLatin1String("Digest"), Qt::CaseInsensitive) == 0)
-            return true;
         if (local && (way.compare(QLatin1String("Local"), Qt::CaseInsensitive) == 0 ||
                       way.compare(QLatin1String("PeerCred"), Qt::CaseInsensitive) == 0))
             return true;
@@ -739,10 +741,7 @@ const char* PasswordWanted(const char* /*prompt*/, http_t* http, const char* /*m
     Talk* talk = static_cast<Talk*>(data);
     if (talk->watch.abandoned()) return nullptr;
     const QStringList ways = SignInWays(httpGetField(http, HTTP_FIELD_WWW_AUTHENTICATE));
-    if (!std::any_of(ways.begin(), ways.end(), [](const QString& w) {
-            return w.compare(QLatin1String("Basic"), Qt::CaseInsensitive) == 0 ||
-                   w.compare(QLatin1String("Digest"), Qt::CaseInsensitive) == 0;
-        })) {
+    if (!TakesPassword(ways)) {
         talk->signInFailure = Cause::CannotSignIn;
         talk->signInDetail = ways.isEmpty() ? QStringLiteral("?") : ways.join(QStringLiteral(", "));
         return nullptr;
@@ -815,6 +814,14 @@ ipp_t* NewRequest(ipp_op_t operation, const char* printerUri) {
 }
 using Request = std::unique_ptr<ipp_t, decltype(&ippDelete)>;
 Request Owned(ipp_t* request) { return Request(request, ippDelete); }
+
+// The print system's address of the printer (or class) of this name.
+QByteArray PrinterUri(const QByteArray& name) {
+    char uri[1024];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s",
+                     name.constData());
+    return uri;
+}
 
 // The print system's own text of its last error.
 QString LastErrorText() { return QString::fromUtf8(cupsLastErrorString()).trimmed(); }
@@ -898,13 +905,8 @@ std::optional<QByteArray> NamedDefault() {
 // it knows the printer. Nothing, with the connection's failure, when it
 // does not answer.
 std::optional<Failure> AskAboutDefault(Connection& connection, const std::optional<QByteArray>& name) {
-    Request request = Owned(NewRequest(name ? IPP_OP_GET_PRINTER_ATTRIBUTES : IPP_OP_CUPS_GET_DEFAULT, nullptr));
-    if (name) {
-        char uri[1024];
-        httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s",
-                         name->constData());
-        ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-    }
+    Request request = Owned(NewRequest(name ? IPP_OP_GET_PRINTER_ATTRIBUTES : IPP_OP_CUPS_GET_DEFAULT,
+                                       name ? PrinterUri(*name).constData() : nullptr));
     ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-name");
     Connection::Answer answer = connection.exchange(request.get(), "/");
     if (!answer) return std::nullopt;
@@ -1173,10 +1175,7 @@ Queue QueueOf(const cups_dest_t& dest) {
     if (queue.uri.isEmpty() ||
         httpSeparateURI(HTTP_URI_CODING_ALL, queue.uri.constData(), scheme, sizeof scheme, user, sizeof user, host,
                         sizeof host, &port, resource, sizeof resource) < HTTP_URI_STATUS_OK) {
-        char uri[1024];
-        httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s",
-                         dest.name);
-        queue.uri = uri;
+        queue.uri = PrinterUri(dest.name);
         queue.resource = QByteArray("/printers/") + dest.name;
     } else {
         queue.resource = resource;
@@ -1383,10 +1382,20 @@ std::chrono::milliseconds Patience() {
 }
 std::chrono::milliseconds LongestWait() { return kLongestWait * Patience().count() / kPatience.count(); }
 
-Opened OpenDefaultDestination() {
+namespace {
+
+// A print about to begin: the patience and the time it has.
+std::shared_ptr<PrintRun> NewPrintRun() {
     auto run = std::make_shared<PrintRun>();
     run->patience = Patience();
     run->left = LongestWait();
+    return run;
+}
+
+}  // namespace
+
+Opened OpenDefaultDestination() {
+    const std::shared_ptr<PrintRun> run = NewPrintRun();
     // The print system reads these files at its every call, and waits or
     // reads without end where one is a pipe or a device.
     for (const QString& file : PrintSystemSettingsFiles())
@@ -1431,12 +1440,7 @@ Opened OpenDefaultDestination() {
 }
 
 QString Submit(const Opened& opened, const QByteArray& document, const QString& title) {
-    std::shared_ptr<PrintRun> run = opened.run;
-    if (!run) {
-        run = std::make_shared<PrintRun>();
-        run->patience = Patience();
-        run->left = LongestWait();
-    }
+    const std::shared_ptr<PrintRun> run = opened.run ? opened.run : NewPrintRun();
     auto progress = std::make_shared<Progress>();
     const Destination dest = opened.destination;
     RunTalk(run, [progress, dest, document, name = title.toUtf8(), run](Talk& talk) {

@@ -94,6 +94,18 @@ std::vector<int> LeftWaiting(const QByteArray& queue, const std::vector<int>& be
     return left;
 }
 
+// The user's answers to the password windows to come, in turn: a
+// password, or nothing for a window cancelled.
+void ScriptPasswords(const std::vector<std::optional<QString>>& answers) {
+    vplat::PasswordScript::clear();
+    for (const std::optional<QString>& answer : answers) {
+        if (answer)
+            vplat::PasswordScript::setNextPassword(*answer);
+        else
+            vplat::PasswordScript::setNextCancel();
+    }
+}
+
 // The files this process holds open that live only in memory, by the
 // names they were made with.
 QStringList MemoryFilesOpen() {
@@ -301,13 +313,7 @@ TEST_F(PrintThroughAFront, APasswordTheUserGivesPrintsAndOneRefusedStopsTheRun) 
             SCOPED_TRACE(Name(command));
             PrintFront& through = putInFront({});
             through.requirePassword(user, "titok");
-            vplat::PasswordScript::clear();
-            for (const std::optional<QString>& answer : c.answers) {
-                if (answer)
-                    vplat::PasswordScript::setNextPassword(*answer);
-                else
-                    vplat::PasswordScript::setNextCancel();
-            }
+            ScriptPasswords(c.answers);
             const QHash<QString, QDateTime> files = JobFiles(out);
             const std::vector<int> before = WaitingJobs("Varprinto-PDF");
             if (c.prints) {
@@ -542,13 +548,7 @@ TEST_F(PrintThroughAFront, APasswordIsAskedAtMostThreeTimesAndOnlyWhereOneCanBeG
             through.requireNegotiate();
         else
             through.requirePassword(user, "soha");
-        vplat::PasswordScript::clear();
-        for (const std::optional<QString>& answer : c.answers) {
-            if (answer)
-                vplat::PasswordScript::setNextPassword(*answer);
-            else
-                vplat::PasswordScript::setNextCancel();
-        }
+        ScriptPasswords(c.answers);
         const std::vector<int> before = WaitingJobs("Varprinto-PDF");
         expectRunStops(Command::Coupons, c.reason);
         EXPECT_EQ(vplat::PasswordScript::shown().size(), c.windows);

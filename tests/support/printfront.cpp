@@ -517,6 +517,16 @@ void PrintFront::serve(std::shared_ptr<Connection> c) {
         return ok;
     };
 
+    // Sends everything still due as it falls due; false when the client
+    // went.
+    auto drain = [&]() {
+        while (!toClient.isEmpty() && !stopping_) {
+            if (!sendDue()) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
+    };
+
     char buffer[65536];
     while (!stopping_) {
         if (!sendDue()) return;
@@ -554,10 +564,7 @@ void PrintFront::serve(std::shared_ptr<Connection> c) {
             if (n <= 0) {
                 // The scheduler ended the connection: what it sent goes out
                 // as due, then the connection ends.
-                while (!toClient.isEmpty() && !stopping_) {
-                    if (!sendDue()) return;
-                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                }
+                drain();
                 return;
             }
             if (silent || stoppedAll_) continue;
@@ -567,11 +574,7 @@ void PrintFront::serve(std::shared_ptr<Connection> c) {
             toClient += bytes;
             if (answerEnd.feed(bytes) && armed) {
                 // The answer goes out whole; then nothing more.
-                if (!sendDue()) return;
-                while (!toClient.isEmpty() && !stopping_) {
-                    if (!sendDue()) return;
-                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                }
+                if (!drain()) return;
                 stoppedAll_ = true;
             }
         }
