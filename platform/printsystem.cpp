@@ -309,6 +309,12 @@ namespace {
 using printsystem::FailureOfAnswer;
 using printsystem::SignInWays;
 
+// A failure worded for the user, naming the user whose password the print
+// system's library asks for.
+QString Told(const Failure& failure, Party party) {
+    return printsystem::Wording(failure, party, QString::fromUtf8(cupsUser()));
+}
+
 // --- A talk and its connections --------------------------------------------------------------
 
 class Connection;
@@ -329,16 +335,16 @@ struct Talk {
     QByteArray answer;     // what the print system's library was last handed
 };
 
-// Whether this program can sign in one of these ways: with a password
-// (Basic, Digest), as the local user (Local, PeerCred, on this machine), or
-// with the user's Kerberos ticket (Negotiate, to another machine; the
-// library tells whether there is a ticket).
 // Whether one of these ways takes a password (Basic, Digest).
 bool TakesPassword(const QStringList& ways) {
     return ways.contains(QLatin1String("Basic"), Qt::CaseInsensitive) ||
            ways.contains(QLatin1String("Digest"), Qt::CaseInsensitive);
 }
 
+// Whether this program can sign in one of these ways: with a password
+// (Basic, Digest), as the local user (Local, PeerCred, on this machine), or
+// with the user's Kerberos ticket (Negotiate, to another machine; the
+// library tells whether there is a ticket).
 bool CanSignIn(const QStringList& ways, bool local) {
     if (TakesPassword(ways)) return true;
     for (const QString& way : ways) {
@@ -823,6 +829,23 @@ QByteArray PrinterUri(const QByteArray& name) {
     return uri;
 }
 
+// The parts of an address ("ipps://host:port/resource") that a request to
+// it needs, its scheme in small letters; nothing for none, or one that
+// cannot be read.
+struct Address {
+    QByteArray scheme, host, resource;
+    int port = 0;
+};
+std::optional<Address> AddressOf(const char* uri) {
+    char scheme[32], user[256], host[256], resource[1024];
+    int port = 0;
+    if (!uri || !*uri ||
+        httpSeparateURI(HTTP_URI_CODING_ALL, uri, scheme, sizeof scheme, user, sizeof user, host, sizeof host, &port,
+                        resource, sizeof resource) < HTTP_URI_STATUS_OK)
+        return std::nullopt;
+    return Address{QByteArray(scheme).toLower(), host, resource, port};
+}
+
 // The print system's own text of its last error.
 QString LastErrorText() { return QString::fromUtf8(cupsLastErrorString()).trimmed(); }
 
@@ -867,9 +890,6 @@ QString NoDefaultReason(const QString& own) {
         return QStringLiteral("nincs beállítva alapértelmezett nyomtató");
     return own;
 }
-
-// The destination `lp` prints on: the print system's own choice of the
-// default, with the options kept for it. Without one, the reason.
 
 // --- The default destination -----------------------------------------------------------------
 
@@ -935,7 +955,7 @@ std::optional<bool> HasPrinters(Connection& connection) {
 // default, with the options kept for it. Without one, the reason.
 printsystem::Destination DefaultDestination(Connection& connection, Talk& talk, QString* reason) {
     const auto failed = [&](const Failure& failure) {
-        *reason = printsystem::Wording(failure, connection.party(), QString::fromUtf8(cupsUser()));
+        *reason = Told(failure, connection.party());
         return nullptr;
     };
     // The look-up, with the library's own reading of the user's choices.
@@ -996,6 +1016,7 @@ printsystem::Destination DefaultDestination(Connection& connection, Talk& talk, 
     *reason = *printers ? NoDefaultReason(own) : QStringLiteral("nincs telepített nyomtató");
     return nullptr;
 }
+
 // --- The paper -------------------------------------------------------------------------------
 
 constexpr double kPointsPerHundredthMillimetre = 72.0 / 2540.0;
@@ -1009,7 +1030,6 @@ const char* const kMediaAttributes[] = {"media-col-default",           "media-de
                                         "media-col-database",          "media-left-margin-supported",
                                         "media-top-margin-supported",  "media-right-margin-supported",
                                         "media-bottom-margin-supported"};
-
 
 // The attributes of a printer about its paper, asked at `uri` on the
 // connection; nothing, with the connection's failure, when it does not
@@ -1039,28 +1059,24 @@ std::optional<Paper> PaperOfPrinterItself(Connection& connection, const cups_des
     if (const char* queue = cupsGetOption("printer-uri-supported", dest.num_options, dest.options)) {
         Connection::Answer answer = AskPrinterMedia(connection, queue, "/");
         if (!answer) {
-            *reason = printsystem::Wording(connection.failure(), connection.party(), QString::fromUtf8(cupsUser()));
+            *reason = Told(connection.failure(), connection.party());
             return std::nullopt;
         }
         if (std::optional<Paper> paper = printsystem::PaperOfPrinter(answer.get(), media)) return paper;
     }
-    const char* device = cupsGetOption("device-uri", dest.num_options, dest.options);
-    char scheme[32], user[256], host[256], resource[1024];
-    int port = 0;
-    if (!device || httpSeparateURI(HTTP_URI_CODING_ALL, device, scheme, sizeof scheme, user, sizeof user, host,
-                                   sizeof host, &port, resource, sizeof resource) < HTTP_URI_STATUS_OK)
-        return WholeA4();
-    const QByteArray kind = QByteArray(scheme).toLower();
+    const char* deviceUri = cupsGetOption("device-uri", dest.num_options, dest.options);
+    const std::optional<Address> device = AddressOf(deviceUri);
+    if (!device) return WholeA4();
+    const QByteArray& kind = device->scheme;
     if (kind != "ipp" && kind != "ipps" && kind != "http" && kind != "https") return WholeA4();
     Connection printer(talk, Party::Printer);
     const bool secure = kind == "ipps" || kind == "https";
     Connection::Answer answer(nullptr, ippDelete);
-    if (printer.open(host, port, secure ? HTTP_ENCRYPTION_ALWAYS : HTTP_ENCRYPTION_IF_REQUESTED))
-        answer = AskPrinterMedia(printer, device, resource);
+    if (printer.open(device->host, device->port, secure ? HTTP_ENCRYPTION_ALWAYS : HTTP_ENCRYPTION_IF_REQUESTED))
+        answer = AskPrinterMedia(printer, deviceUri, device->resource.constData());
     if (!answer) {
         *reason = QStringLiteral("a(z) %1 nyomtató papírja nem kérdezhető le: %2")
-                      .arg(QString::fromUtf8(dest.name),
-                           printsystem::Wording(printer.failure(), Party::Printer, QString::fromUtf8(cupsUser())));
+                      .arg(QString::fromUtf8(dest.name), Told(printer.failure(), Party::Printer));
         return std::nullopt;
     }
     std::optional<Paper> paper = printsystem::PaperOfPrinter(answer.get(), media);
@@ -1096,7 +1112,7 @@ std::optional<DestinationPaper> PaperOf(Connection& connection, const cups_dest_
                       .arg(filesize::kPrinterModel / filesize::kMiB);
         return std::nullopt;
     case Connection::Fetch::Failed:
-        *reason = printsystem::Wording(connection.failure(), connection.party(), QString::fromUtf8(cupsUser()));
+        *reason = Told(connection.failure(), connection.party());
         return std::nullopt;
     }
     model = QByteArray();
@@ -1107,6 +1123,7 @@ std::optional<DestinationPaper> PaperOf(Connection& connection, const cups_dest_
                                                                 dest.options),
                                                   landscapeTurn)};
 }
+
 // The size a paper name stands for, as the print system reads the name: a
 // standard name ("iso_a4_210x297mm", "custom_100x200mm_100x200mm"), an
 // older one ("a4", "na-letter"), or a model's ("A4", "Custom.82.5x190.3mm").
@@ -1156,8 +1173,6 @@ QByteArray PaperNameForMedia(ppd_file_t* ppd, const QByteArray& name) {
 }
 #pragma GCC diagnostic pop
 
-
-
 // --- The job ---------------------------------------------------------------------------------
 
 // Where a destination's jobs go: the print system's address of the queue,
@@ -1168,19 +1183,9 @@ struct Queue {
     QByteArray resource;
 };
 Queue QueueOf(const cups_dest_t& dest) {
-    Queue queue{dest.name, {}, {}};
-    if (const char* uri = cupsGetOption("printer-uri-supported", dest.num_options, dest.options)) queue.uri = uri;
-    char scheme[32], user[256], host[256], resource[1024];
-    int port = 0;
-    if (queue.uri.isEmpty() ||
-        httpSeparateURI(HTTP_URI_CODING_ALL, queue.uri.constData(), scheme, sizeof scheme, user, sizeof user, host,
-                        sizeof host, &port, resource, sizeof resource) < HTTP_URI_STATUS_OK) {
-        queue.uri = PrinterUri(dest.name);
-        queue.resource = QByteArray("/printers/") + dest.name;
-    } else {
-        queue.resource = resource;
-    }
-    return queue;
+    const char* uri = cupsGetOption("printer-uri-supported", dest.num_options, dest.options);
+    if (const std::optional<Address> address = AddressOf(uri)) return Queue{dest.name, uri, address->resource};
+    return Queue{dest.name, PrinterUri(dest.name), QByteArray("/printers/") + dest.name};
 }
 
 // What a submission has done so far, shared with the window's thread: it
@@ -1328,7 +1333,7 @@ QString SubmissionReason(const Progress& progress, const QByteArray& printer) {
     using Fate = Progress::Fate;
     if (progress.completed || progress.fate == Fate::Printed) return {};
     const Failure failure = progress.failure ? progress.failure : Failure{Cause::Late};
-    const QString reason = printsystem::Wording(failure, Party::PrintSystem, QString::fromUtf8(cupsUser()));
+    const QString reason = Told(failure, Party::PrintSystem);
     if (!progress.jobAsked || (progress.fate != Fate::Open && progress.fate != Fate::Unknown)) return reason;
     if (progress.job > 0)
         return reason + QStringLiteral("; a(z) %1. számú nyomtatási feladat a(z) %2 nyomtatón még kinyomtatódhat, "
@@ -1416,7 +1421,7 @@ Opened OpenDefaultDestination() {
         };
         Connection connection(talk, Party::PrintSystem);
         if (!connection.open()) {
-            opened.reason = Wording(connection.failure(), Party::PrintSystem, QString::fromUtf8(cupsUser()));
+            opened.reason = Told(connection.failure(), Party::PrintSystem);
             return tell();
         }
         Destination dest = DefaultDestination(connection, talk, &opened.reason);
@@ -1466,10 +1471,11 @@ QString Submit(const Opened& opened, const QByteArray& document, const QString& 
         const Cause cause = connection.failure().cause;
         const bool refused = cause == Cause::Status || cause == Cause::HttpStatus || cause == Cause::NoPassword ||
                              cause == Cause::PasswordRefused || cause == Cause::CannotSignIn;
+        const bool jobAsked = job > 0 || (connection.requestSent() && !refused);
         {
             std::lock_guard lock(progress->mutex);
             progress->job = job;
-            progress->jobAsked = job > 0 || (connection.requestSent() && !refused);
+            progress->jobAsked = jobAsked;
         }
         if (job > 0 && SendDocument(connection, queue, job, name, document)) {
             std::lock_guard lock(progress->mutex);
@@ -1477,16 +1483,12 @@ QString Submit(const Opened& opened, const QByteArray& document, const QString& 
             return;
         }
         failed(connection.failure());
-        bool jobAsked;
-        {
-            std::lock_guard lock(progress->mutex);
-            jobAsked = progress->jobAsked;
-        }
         if (jobAsked) CancelJob(talk, queue, uuid, *progress);
     });
     std::lock_guard lock(progress->mutex);
     return SubmissionReason(*progress, dest->name);
 }
+
 std::optional<ModelReading> ReadModel(const QByteArray& model, int numOptions, cups_option_t* options) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"

@@ -40,6 +40,11 @@ constexpr int kGetPrinterAttributes = 0x000B;
 QString NoAnswer(int seconds) {
     return QStringLiteral("a nyomtatási rendszer %1 másodpercig nem válaszolt").arg(seconds);
 }
+// What is told when `who` asked this user for a password and got none.
+QString NoPasswordGiven(const char* who) {
+    return QStringLiteral("%1 jelszót kért (%2 felhasználó), de nem kapott")
+        .arg(QString::fromUtf8(who), QString::fromUtf8(cupsUser()));
+}
 const QString kLost = QStringLiteral("megszakadt a kapcsolat a nyomtatási rendszerrel");
 // A print system that answers, but too slowly for a print of a second's
 // patience (two and a half seconds in all).
@@ -295,8 +300,7 @@ TEST_F(PrintThroughAFront, APasswordTheUserGivesPrintsAndOneRefusedStopsTheRun) 
     prepareKey();
     const Destination destination("Varprinto-PDF");
     const QByteArray user = cupsUser();
-    const QString refused = QStringLiteral("a nyomtatási rendszer jelszót kért (%1 felhasználó), de nem kapott")
-                                .arg(QString::fromUtf8(user));
+    const QString refused = NoPasswordGiven("a nyomtatási rendszer");
     struct Case {
         const char* what;
         std::vector<std::optional<QString>> answers;  // nothing: the user cancels
@@ -350,9 +354,7 @@ TEST_F(PrintThroughAFront, APasswordIsNeverAskedOnTheTerminal) {
         reason = vplat::OpenSystemPrinter()->error();
         terminals = record.paths();
     }).join();
-    EXPECT_EQ(reason.toStdString(), QStringLiteral("a nyomtatási rendszer jelszót kért (%1 felhasználó), de nem kapott")
-                                        .arg(QString::fromUtf8(cupsUser()))
-                                        .toStdString());
+    EXPECT_EQ(reason.toStdString(), NoPasswordGiven("a nyomtatási rendszer").toStdString());
     EXPECT_TRUE(terminals.isEmpty()) << terminals.join(u' ').toStdString();
     EXPECT_TRUE(vplat::PasswordScript::shown().empty());
 }
@@ -524,8 +526,7 @@ TEST_F(PrintThroughAFront, APasswordIsAskedAtMostThreeTimesAndOnlyWhereOneCanBeG
     prepareKey();
     const Destination destination("Varprinto-PDF");
     const QByteArray user = cupsUser();
-    const QString notGiven = QStringLiteral("a nyomtatási rendszer jelszót kért (%1 felhasználó), de nem kapott")
-                                 .arg(QString::fromUtf8(user));
+    const QString notGiven = NoPasswordGiven("a nyomtatási rendszer");
     const QString refused = QStringLiteral("a nyomtatási rendszer nem fogadta el a megadott jelszót");
     struct Case {
         const char* what;
@@ -612,7 +613,7 @@ TEST_F(PrintQueues, APrinterAddressServedByAWebServerIsToldAsSuch) {
         {"a web page", TlsWebServer::Answer::WebPage,
          QStringLiteral("a nyomtató nem nyomtatási választ adott: weblapot küldött")},
         {"a password asked for", TlsWebServer::Answer::Password,
-         QStringLiteral("a nyomtató jelszót kért (%1 felhasználó), de nem kapott").arg(QString::fromUtf8(cupsUser()))},
+         NoPasswordGiven("a nyomtató")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
