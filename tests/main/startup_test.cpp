@@ -224,6 +224,21 @@ bool ClearLockPlace(const QString& path) {
     return true;
 }
 
+// Clears the lock's place at `path` and puts the leftover of `c` there for
+// `user`; `before` is what then stands there. `placed` says NotHere (and
+// the output why) when this user cannot make it.
+void PutAtLockPlace(const LeftoverCase& c, const QString& path, const CopyUser& user, Placed* placed,
+                    struct stat* before) {
+    ASSERT_TRUE(ClearLockPlace(path));
+    *placed = PlaceLeftover(c.left, path, user);
+    if (*placed == Placed::NotHere) {
+        std::printf("StartUp: %s cannot be made by this user, and is not tried\n", c.what);
+        return;
+    }
+    ASSERT_EQ(*placed, Placed::Yes);
+    ::lstat(QFile::encodeName(path).constData(), before);  // nothing there: left naught
+}
+
 // Checks what stands at `path` while a copy running as `user` holds the
 // claim; `placed` is what the test put there.
 void ExpectClaimed(const LeftoverCase& c, const QString& path, const struct stat& placed, const CopyUser& user) {
@@ -258,15 +273,10 @@ TEST(StartUp, StartsWhenNoRunningCopyIsNamedAtTheLocksPlace) {
         SCOPED_TRACE(c.what);
         ProgramFolder folder;
         const QString path = vplat::InstanceLockPath(QStringLiteral("Varmolaweb"));
-        ASSERT_TRUE(ClearLockPlace(path));
-        const Placed placed = PlaceLeftover(c.left, path, me);
-        if (placed == Placed::NotHere) {
-            std::printf("StartUp: %s cannot be made by this user, and is not tried\n", c.what);
-            continue;
-        }
-        ASSERT_EQ(placed, Placed::Yes);
+        Placed placed = Placed::Failed;
         struct stat before {};
-        ::lstat(QFile::encodeName(path).constData(), &before);
+        ASSERT_NO_FATAL_FAILURE(PutAtLockPlace(c, path, me, &placed, &before));
+        if (placed == Placed::NotHere) continue;
         {
             Form1 form;
             EXPECT_TRUE(form.Form_Load());
@@ -426,16 +436,11 @@ TEST(StartUp, OfCopiesStartedTogetherExactlyOneComesUp) {
         const CopyUser user = race.unprivileged ? unprivileged : me;
         for (int round = 0; round < race.rounds; ++round) {
             SCOPED_TRACE(testing::Message() << c.what << ", copies of uid " << user.uid << ", round " << round);
-            ASSERT_TRUE(ClearLockPlace(path));
             ASSERT_EQ(::chown(runtimeName.constData(), user.uid, user.gid), 0);
-            const Placed placed = PlaceLeftover(c.left, path, user);
-            if (placed == Placed::NotHere) {
-                std::printf("StartUp: %s cannot be made by this user, and is not tried\n", c.what);
-                break;
-            }
-            ASSERT_EQ(placed, Placed::Yes);
+            Placed placed = Placed::Failed;
             struct stat before {};
-            ::lstat(QFile::encodeName(path).constData(), &before);
+            ASSERT_NO_FATAL_FAILURE(PutAtLockPlace(c, path, user, &placed, &before));
+            if (placed == Placed::NotHere) break;
             Pipe go, results, hold;
             ASSERT_TRUE(go.ok && results.ok && hold.ok);
             std::vector<pid_t> copies;
