@@ -224,11 +224,8 @@ private:
                 fail(reason);
                 return false;
             }
-        } else if (!memory_.open(QIODevice::WriteOnly)) {
-            fail(QStringLiteral("a nyomtatási dokumentum nem kezdhető el"));
-            return false;
         }
-        if (!painter_.begin(writer_.get())) {
+        if ((!file_ && !memory_.open(QIODevice::WriteOnly)) || !painter_.begin(writer_.get())) {
             fail(QStringLiteral("a nyomtatási dokumentum nem kezdhető el"));
             return false;
         }

@@ -335,6 +335,12 @@ struct Talk {
     QByteArray answer;     // what the print system's library was last handed
 };
 
+// The ways of signing in a party asks for, as a message names them: "?"
+// when it names none.
+QString WaysNamed(const QStringList& ways) {
+    return ways.isEmpty() ? QStringLiteral("?") : ways.join(QStringLiteral(", "));
+}
+
 // Whether one of these ways takes a password (Basic, Digest).
 bool TakesPassword(const QStringList& ways) {
     return ways.contains(QLatin1String("Basic"), Qt::CaseInsensitive) ||
@@ -394,6 +400,10 @@ public:
     }
 
     Party party() const { return party_; }
+    // Whether the window stopped waiting for the talk this connection is
+    // shut with: no further step of it starts. The connection that tidies
+    // up goes on until the grace ends.
+    bool stopped() const { return stage_ == aside::Stage::Work && talk_.watch.abandoned(); }
     // Whether the last step got no answer within the patience.
     bool silent() const { return silent_; }
     // Whether the last exchange's request went out, in part at least: the
@@ -413,7 +423,7 @@ public:
     bool ready() {
         failure_ = {};
         silent_ = false;
-        if (stage_ == aside::Stage::Work && talk_.watch.abandoned()) return fail(transport());
+        if (stopped()) return fail(transport());
         quietSince_ = Clock::now();
         if (link_ && clean_) return true;
         close();
@@ -451,6 +461,18 @@ public:
             }
             return readAnswer();
         }
+    }
+    // As exchange, for a request the party must grant: an answer with an
+    // error status fails the step as well, and is not returned.
+    Answer exchangeGranted(ipp_t* request, const char* resource, const QByteArray* document = nullptr) {
+        Answer answer = exchange(request, resource, document);
+        if (answer) {
+            if (Failure failed = FailureOfAnswer(answer.get())) {
+                fail(std::move(failed));
+                return {nullptr, ippDelete};
+            }
+        }
+        return answer;
     }
 
     // Fetches a file (the printer's model) into `bytes`, at most `bound`
@@ -510,7 +532,7 @@ public:
     // be made: the window stopped waiting, the party stayed silent for the
     // patience, could not be reached, or the connection went.
     Failure transport() const {
-        if (stage_ == aside::Stage::Work && talk_.watch.abandoned())
+        if (stopped())
             return {talk_.watch.overgrown() ? Cause::TooLarge : Cause::Late};
         if (silent_) return {Cause::Silent};
         const int error = link_ ? httpError(link_->http) : connectError_;
@@ -599,7 +621,7 @@ private:
     bool stream(const QByteArray& document) {
         constexpr qsizetype kPiece = 64 * 1024;
         for (qsizetype at = 0; at < document.size(); at += kPiece) {
-            if (stage_ == aside::Stage::Work && talk_.watch.abandoned()) return fail(transport());
+            if (stopped()) return fail(transport());
             if (httpWrite2(link_->http, document.constData() + at, size_t(std::min(kPiece, document.size() - at))) < 0)
                 return fail(transport());
             quietSince_ = Clock::now();
@@ -618,7 +640,7 @@ private:
         http_status_t status;
         while ((status = httpUpdate(link_->http)) == HTTP_STATUS_CONTINUE) {
         }
-        if (status == HTTP_STATUS_ERROR || (stage_ == aside::Stage::Work && talk_.watch.abandoned())) {
+        if (status == HTTP_STATUS_ERROR || stopped()) {
             fail(transport());
             return HTTP_STATUS_ERROR;
         }
@@ -669,7 +691,7 @@ private:
             if (state == IPP_STATE_ERROR) {
                 if (reading.over)
                     fail({Cause::TooLarge});
-                else if (reading.ended && (httpError(http) != 0 || silent_ || talk_.watch.abandoned()))
+                else if (reading.ended && (httpError(http) != 0 || silent_ || stopped()))
                     fail(transport());
                 else
                     fail({Cause::Garbled});
@@ -690,13 +712,13 @@ private:
         const bool local = host_.startsWith('/') || httpAddrLocalhost(httpGetAddress(http));
         clean_ = false;
         if (!CanSignIn(ways, local))
-            return fail({Cause::CannotSignIn, 0, ways.isEmpty() ? QStringLiteral("?") : ways.join(QStringLiteral(", "))});
+            return fail({Cause::CannotSignIn, 0, WaysNamed(ways)});
         talk_.signingIn = this;
         talk_.signInFailure = Cause::None;
         const int signedIn = cupsDoAuthentication(http, method, resource);
         talk_.signingIn = nullptr;
         if (signedIn == 0) return true;
-        if (talk_.watch.abandoned() && stage_ == aside::Stage::Work) return fail(transport());
+        if (stopped()) return fail(transport());
         if (talk_.signInFailure != Cause::None) return fail({talk_.signInFailure, 0, talk_.signInDetail});
         bool given;
         {
@@ -704,7 +726,7 @@ private:
             given = talk_.run->passwordGiven;
         }
         if (given) return fail({Cause::PasswordRefused});
-        return fail({Cause::CannotSignIn, 0, ways.join(QStringLiteral(", "))});
+        return fail({Cause::CannotSignIn, 0, WaysNamed(ways)});
     }
 
     // The library found nothing to read: after the whole patience without
@@ -749,7 +771,7 @@ const char* PasswordWanted(const char* /*prompt*/, http_t* http, const char* /*m
     const QStringList ways = SignInWays(httpGetField(http, HTTP_FIELD_WWW_AUTHENTICATE));
     if (!TakesPassword(ways)) {
         talk->signInFailure = Cause::CannotSignIn;
-        talk->signInDetail = ways.isEmpty() ? QStringLiteral("?") : ways.join(QStringLiteral(", "));
+        talk->signInDetail = WaysNamed(ways);
         return nullptr;
     }
     PrintRun& run = *talk->run;
@@ -984,7 +1006,7 @@ printsystem::Destination DefaultDestination(Connection& connection, Talk& talk, 
         own = LastErrorText();
         // The look-up says "does not exist" whatever went wrong: what went
         // wrong on the connection counts first.
-        if (talk.watch.abandoned()) return failed(connection.transport());
+        if (connection.stopped()) return failed(connection.transport());
         if (talk.signInFailure != Cause::None) return failed({talk.signInFailure, 0, talk.signInDetail});
         // No answer within the patience: the print system is not asked
         // again. Any other answer that was no answer at all (a connection
@@ -993,7 +1015,7 @@ printsystem::Destination DefaultDestination(Connection& connection, Talk& talk, 
         if (status == HTTP_STATUS_UNAUTHORIZED || status == HTTP_STATUS_CUPS_AUTHORIZATION_CANCELED) {
             std::lock_guard lock(talk.run->mutex);
             return failed(talk.run->passwordGiven ? Failure{Cause::PasswordRefused}
-                                                  : Failure{Cause::CannotSignIn, 0, QStringLiteral("?")});
+                                                  : Failure{Cause::CannotSignIn, 0, WaysNamed({})});
         }
         if (status != HTTP_STATUS_OK && status != HTTP_STATUS_ERROR) return failed({Cause::HttpStatus, int(status)});
         // A printer named by an empty variable is no printer at all.
@@ -1038,14 +1060,7 @@ Connection::Answer AskPrinterMedia(Connection& connection, const char* uri, cons
     Request request = Owned(NewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, uri));
     ippAddStrings(request.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                   int(std::size(kMediaAttributes)), nullptr, kMediaAttributes);
-    Connection::Answer answer = connection.exchange(request.get(), resource);
-    if (answer) {
-        if (const Failure failed = FailureOfAnswer(answer.get())) {
-            connection.fail(failed);
-            return {nullptr, ippDelete};
-        }
-    }
-    return answer;
+    return connection.exchangeGranted(request.get(), resource);
 }
 
 // The paper of a destination without a model of its own, as its printer
@@ -1213,12 +1228,8 @@ int MakeJob(Connection& connection, const cups_dest_t& dest, const Queue& queue,
     cupsEncodeOptions2(request.get(), dest.num_options, dest.options, IPP_TAG_OPERATION);
     cupsEncodeOptions2(request.get(), dest.num_options, dest.options, IPP_TAG_JOB);
     ippAddString(request.get(), IPP_TAG_JOB, IPP_TAG_URI, "job-uuid", nullptr, uuid.constData());
-    Connection::Answer answer = connection.exchange(request.get(), queue.resource.constData());
+    Connection::Answer answer = connection.exchangeGranted(request.get(), queue.resource.constData());
     if (!answer) return 0;
-    if (const Failure failed = FailureOfAnswer(answer.get())) {
-        connection.fail(failed);
-        return 0;
-    }
     ipp_attribute_t* id = ippFindAttribute(answer.get(), "job-id", IPP_TAG_INTEGER);
     if (!id || ippGetInteger(id, 0) <= 0) {
         connection.fail({Cause::Garbled});
@@ -1237,10 +1248,7 @@ bool SendDocument(Connection& connection, const Queue& queue, int job, const QBy
     ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_NAME, "document-name", nullptr, title.constData());
     ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, CUPS_FORMAT_PDF);
     ippAddBoolean(request.get(), IPP_TAG_OPERATION, "last-document", 1);
-    Connection::Answer answer = connection.exchange(request.get(), queue.resource.constData(), &document);
-    if (!answer) return false;
-    if (const Failure failed = FailureOfAnswer(answer.get())) return connection.fail(failed);
-    return true;
+    return connection.exchangeGranted(request.get(), queue.resource.constData(), &document) != nullptr;
 }
 
 // The number of the job of this print that the print system holds, found

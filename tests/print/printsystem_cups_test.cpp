@@ -34,7 +34,6 @@ namespace {
 constexpr int kCreateJob = 0x0005;
 constexpr int kSendDocument = 0x0006;
 constexpr int kCancelJob = 0x0008;
-constexpr int kGetJobs = 0x000A;
 constexpr int kGetPrinterAttributes = 0x000B;
 
 QString NoAnswer(int seconds) {
