@@ -46,89 +46,140 @@ int ConnectTo(const QByteArray& path) {
     return fd;
 }
 
-// One request as it comes in: its head, then its body (of a length, or in
-// chunks), read as far as the bytes go.
+// How the head of a message (its lines, the request or status line first)
+// frames its body: the length it declares (-1: none), and whether the body
+// comes in chunks.
+struct Framing {
+    qint64 length = -1;
+    bool chunked = false;
+};
+Framing FramingOf(const QList<QByteArray>& lines) {
+    Framing framing;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray line = lines[i].trimmed();
+        const qsizetype colon = line.indexOf(':');
+        if (colon <= 0) continue;
+        const QByteArray name = line.left(colon).trimmed().toLower();
+        const QByteArray value = line.mid(colon + 1).trimmed().toLower();
+        if (name == "content-length") framing.length = value.toLongLong();
+        if (name == "transfer-encoding" && value.contains("chunked")) framing.chunked = true;
+    }
+    return framing;
+}
+
+// The body of a message (a request or an answer) as it comes in: of a
+// declared length, in chunks, or all that follows up to the connection's
+// end (an answer that declares neither).
+class Body {
+public:
+    enum class Kind { None, Length, Chunked, ToClose };
+    void begin(Kind kind, qint64 length = 0) {
+        kind_ = kind;
+        left_ = length;
+        part_ = kind == Kind::Chunked ? Part::ChunkSize : Part::Data;
+    }
+    // Whether a body is still coming.
+    bool active() const { return kind_ != Kind::None; }
+    // Takes what came of the body at the front of `in`, as far as whole
+    // parts of it go; the body's own bytes, unchunked, go to `payload` (when
+    // given). How many bytes of `in` it took, the rest belonging to what
+    // follows; -1 for a chunk size that is no number.
+    qsizetype take(QByteArrayView in, QByteArray* payload) {
+        qsizetype at = 0;
+        while (active()) {
+            const QByteArrayView rest = in.sliced(at);
+            if (kind_ == Kind::ToClose || part_ == Part::Data) {
+                const qsizetype n = kind_ == Kind::ToClose ? rest.size() : qsizetype(std::min<qint64>(left_, rest.size()));
+                if (payload) payload->append(rest.first(n));
+                at += n;
+                left_ -= n;
+                if (kind_ == Kind::ToClose || left_ > 0) break;
+                if (kind_ == Kind::Length)
+                    kind_ = Kind::None;
+                else
+                    part_ = Part::ChunkEnd;
+                continue;
+            }
+            // A line: the end of a chunk's data, a chunk's size, or a line
+            // of the trailer.
+            const qsizetype end = rest.indexOf("\r\n");
+            if (end < 0) break;
+            const QByteArray line = rest.first(end).toByteArray().trimmed();
+            at += end + 2;
+            if (part_ == Part::ChunkEnd) {
+                part_ = Part::ChunkSize;
+            } else if (part_ == Part::ChunkSize) {
+                bool ok = false;
+                left_ = line.split(';').value(0).trimmed().toLongLong(&ok, 16);
+                if (!ok) return -1;
+                part_ = left_ == 0 ? Part::Trailer : Part::Data;
+            } else if (line.isEmpty()) {
+                kind_ = Kind::None;  // the trailer's end
+            }
+        }
+        return at;
+    }
+
+private:
+    enum class Part { Data, ChunkEnd, ChunkSize, Trailer };
+    Kind kind_ = Kind::None;
+    Part part_ = Part::Data;
+    qint64 left_ = 0;  // bytes of the body (or of the chunk) still to come
+};
+
+// One request as it comes in: its head, then its body, read as far as the
+// bytes go.
 struct Request {
-    enum class Part { Head, Body, ChunkSize, ChunkData, ChunkEnd, Trailer } part = Part::Head;
     QByteArray head;
-    bool needsBody = false;
-    qint64 left = 0;  // bytes of the body (or of the chunk) still to come
+    Body body;
     QByteArray data;  // the first bytes of the body, unchunked (the IPP operation)
-    qint64 bodyBytes = 0;
     bool authorized = true;
 };
 
-// Where an answer of the scheduler ends: after its head when it has no
-// body, after the length it declares, or after its last chunk. An answer
+// Where an answer of the scheduler ends: after its head when it declares
+// no body, after the length it declares, or after its last chunk. An answer
 // that declares neither ends when its connection does.
 class AnswerEnd {
 public:
     // Takes the next bytes of answers; true when an answer ended in them.
     bool feed(const QByteArray& bytes) {
+        pending_ += bytes;
         bool ended = false;
-        for (const char c : bytes) {
-            if (part_ == Part::Head) {
-                head_ += c;
-                if (!head_.endsWith("\r\n\r\n")) continue;
-                const QByteArray lower = head_.toLower();
-                const bool interim = lower.startsWith("http/1.1 1") || lower.startsWith("http/1.0 1");
-                left_ = -1;
-                chunked_ = false;
-                for (const QByteArray& line : lower.split('\n')) {
-                    if (line.startsWith("content-length:")) left_ = line.mid(15).trimmed().toLongLong();
-                    if (line.startsWith("transfer-encoding:") && line.contains("chunked")) chunked_ = true;
+        for (;;) {
+            if (body_.active()) {
+                const qsizetype taken = body_.take(pending_, nullptr);
+                if (taken < 0) {
+                    // A chunk size that is no number: this answer's end is
+                    // not known.
+                    pending_.clear();
+                    return ended;
                 }
-                head_.clear();
-                if (interim) continue;
-                if (chunked_) {
-                    part_ = Part::ChunkSize;
-                } else if (left_ > 0) {
-                    part_ = Part::Body;
-                } else if (left_ == 0) {
-                    ended = true;
-                } else {
-                    part_ = Part::ToClose;
-                }
-            } else if (part_ == Part::Body || part_ == Part::ChunkData) {
-                if (--left_ == 0) {
-                    if (part_ == Part::Body) {
-                        part_ = Part::Head;
-                        ended = true;
-                    } else {
-                        part_ = Part::ChunkEnd;
-                        line_.clear();
-                    }
-                }
-            } else if (part_ == Part::ChunkEnd) {
-                line_ += c;
-                if (line_.endsWith("\r\n")) {
-                    part_ = Part::ChunkSize;
-                    line_.clear();
-                }
-            } else if (part_ == Part::ChunkSize) {
-                line_ += c;
-                if (!line_.endsWith("\r\n")) continue;
-                left_ = line_.trimmed().split(';').value(0).toLongLong(nullptr, 16);
-                line_.clear();
-                part_ = left_ > 0 ? Part::ChunkData : Part::Trailer;
-            } else if (part_ == Part::Trailer) {
-                line_ += c;
-                if (!line_.endsWith("\r\n")) continue;
-                if (line_ == "\r\n") {
-                    part_ = Part::Head;
-                    ended = true;
-                }
-                line_.clear();
+                pending_.remove(0, taken);
+                if (body_.active()) return ended;
+                ended = true;
+                continue;
             }
+            const qsizetype end = pending_.indexOf("\r\n\r\n");
+            if (end < 0) return ended;
+            const QByteArray head = pending_.left(end + 4);
+            pending_.remove(0, end + 4);
+            const QByteArray status = head.left(10).toLower();
+            if (status.startsWith("http/1.1 1") || status.startsWith("http/1.0 1")) continue;  // interim
+            const Framing framing = FramingOf(head.split('\n'));
+            if (framing.chunked)
+                body_.begin(Body::Kind::Chunked);
+            else if (framing.length > 0)
+                body_.begin(Body::Kind::Length, framing.length);
+            else if (framing.length < 0)
+                body_.begin(Body::Kind::ToClose);
+            else
+                ended = true;
         }
-        return ended;
     }
 
 private:
-    enum class Part { Head, Body, ChunkSize, ChunkData, ChunkEnd, Trailer, ToClose } part_ = Part::Head;
-    QByteArray head_, line_;
-    qint64 left_ = 0;
-    bool chunked_ = false;
+    QByteArray pending_;  // bytes of a head or a line not yet whole
+    Body body_;
 };
 
 // An IPP attribute as it stands in a message.
@@ -390,7 +441,7 @@ void PrintFront::serve(std::shared_ptr<Connection> c) {
     // is to close.
     auto handle = [&]() -> bool {
         for (;;) {
-            if (r.part == Request::Part::Head) {
+            if (!r.body.active()) {
                 const qsizetype end = in.indexOf("\r\n\r\n");
                 if (end < 0) return true;
                 QByteArray head = in.left(end + 4);
@@ -401,29 +452,21 @@ void PrintFront::serve(std::shared_ptr<Connection> c) {
                 // The head without its authorization, which is checked here.
                 QList<QByteArray> lines = head.split('\n');
                 const QByteArray method = lines.value(0).split(' ').value(0).trimmed();
-                bool chunked = false;
-                qint64 length = 0;
+                const Framing framing = FramingOf(lines);
                 QByteArray given;
                 for (qsizetype i = lines.size() - 1; i > 0; --i) {
                     const QByteArray line = lines[i].trimmed();
                     const qsizetype colon = line.indexOf(':');
-                    if (colon <= 0) continue;
-                    const QByteArray name = line.left(colon).trimmed().toLower();
-                    const QByteArray value = line.mid(colon + 1).trimmed();
-                    if (name == "content-length") length = value.toLongLong();
-                    if (name == "transfer-encoding" && value.toLower().contains("chunked")) chunked = true;
-                    if (name == "authorization") {
-                        given = value;
-                        lines.removeAt(i);
-                    }
+                    if (colon <= 0 || line.left(colon).trimmed().toLower() != "authorization") continue;
+                    given = line.mid(colon + 1).trimmed();
+                    lines.removeAt(i);
                 }
                 r.head = lines.join('\n');
                 if (!authorization.isEmpty() && given != authorization) r.authorized = false;
-                if (chunked) {
-                    r.part = Request::Part::ChunkSize;
-                } else if (length > 0) {
-                    r.part = Request::Part::Body;
-                    r.left = length;
+                if (framing.chunked) {
+                    r.body.begin(Body::Kind::Chunked);
+                } else if (framing.length > 0) {
+                    r.body.begin(Body::Kind::Length, framing.length);
                 } else {
                     // No body: a GET, or an empty request.
                     if (!onKind(method == "GET" || method == "HEAD" ? kGet : 0)) return false;
@@ -435,51 +478,13 @@ void PrintFront::serve(std::shared_ptr<Connection> c) {
                 continue;
             }
             // The body, as far as it came.
-            QByteArray raw;
-            bool done = false;
-            for (;;) {
-                if (r.part == Request::Part::Body || r.part == Request::Part::ChunkData) {
-                    const qint64 n = std::min<qint64>(r.left, in.size());
-                    if (n == 0 && r.left > 0) break;
-                    const QByteArray piece = in.left(n);
-                    in.remove(0, n);
-                    raw += piece;
-                    if (r.data.size() < 8) r.data += piece.left(8 - r.data.size());
-                    r.bodyBytes += n;
-                    r.left -= n;
-                    if (r.left == 0) {
-                        if (r.part == Request::Part::Body) {
-                            done = true;
-                            break;
-                        }
-                        r.part = Request::Part::ChunkEnd;
-                    }
-                } else if (r.part == Request::Part::ChunkEnd) {
-                    if (in.size() < 2) break;
-                    raw += in.left(2);
-                    in.remove(0, 2);
-                    r.part = Request::Part::ChunkSize;
-                } else if (r.part == Request::Part::ChunkSize) {
-                    const qsizetype end = in.indexOf("\r\n");
-                    if (end < 0) break;
-                    const QByteArray line = in.left(end + 2);
-                    in.remove(0, end + 2);
-                    raw += line;
-                    bool ok = false;
-                    r.left = line.trimmed().split(';').value(0).toLongLong(&ok, 16);
-                    if (!ok) return false;
-                    r.part = r.left == 0 ? Request::Part::Trailer : Request::Part::ChunkData;
-                } else if (r.part == Request::Part::Trailer) {
-                    const qsizetype end = in.indexOf("\r\n");
-                    if (end < 0) break;
-                    raw += in.left(end + 2);
-                    in.remove(0, end + 2);
-                    if (end == 0) {
-                        done = true;
-                        break;
-                    }
-                }
-            }
+            QByteArray payload;
+            const qsizetype taken = r.body.take(in, &payload);
+            if (taken < 0) return false;
+            QByteArray raw = in.left(taken);
+            in.remove(0, taken);
+            if (r.data.size() < 8) r.data += payload.left(8 - r.data.size());
+            const bool done = !r.body.active();
             if (!kindKnown) {
                 held += raw;
                 if (r.data.size() < 8 && !done) return true;
@@ -495,7 +500,6 @@ void PrintFront::serve(std::shared_ptr<Connection> c) {
             }
             if (!passOn(raw)) return false;
             if (!done) return true;
-            r.part = Request::Part::Head;
             if (!answerHere()) return false;
         }
     };
