@@ -54,13 +54,6 @@ struct Ticks {
     }
 };
 
-bool WorksEndWithin(int ms) {
-    QElapsedTimer waited;
-    waited.start();
-    while (vplat::aside::WorksRunning() > 0 && waited.elapsed() < ms) QTest::qWait(5);
-    return vplat::aside::WorksRunning() == 0;
-}
-
 // A work that waits on a connection without end: at the deadline it is
 // told, its wait ends at once, and it tidies up on a connection of its own
 // within the grace; the window's thread went round all the while.
@@ -88,7 +81,7 @@ TEST(Aside, AtTheDeadlineTheWorkIsToldAndWhatItWaitsOnIsShut) {
     EXPECT_GE(run.elapsed(), 290);
     EXPECT_LT(run.elapsed(), vtest::TimeLimitMs(1000));
     EXPECT_GE(ticks.count, 5) << "the window's thread stood still while the work ran";
-    EXPECT_TRUE(WorksEndWithin(500));
+    EXPECT_TRUE(vtest::WorksAsideEndWithin(500));
     ticks.timer.stop();
     EXPECT_IDLE("a work stopped at its deadline");
 }
@@ -117,7 +110,7 @@ TEST(Aside, AfterTheGraceEverythingIsShutAndAWorkThatGoesOnIsLeft) {
         EXPECT_GE(run.elapsed(), 390);
         EXPECT_LT(run.elapsed(), endsWhenShut ? vtest::TimeLimitMs(800) : 1400 + vtest::TimeLimitMs(300));
         *release = true;
-        EXPECT_TRUE(WorksEndWithin(1000));
+        EXPECT_TRUE(vtest::WorksAsideEndWithin(1000));
         EXPECT_IDLE("a work left after its grace");
     }
 }

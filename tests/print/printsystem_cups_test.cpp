@@ -15,11 +15,11 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/aside.h"
 #include "platform/password.h"
 #include "platform/printsystem.h"
 #include "tests/print/printqueues.h"
 #include "tests/support/filesizelimit.h"
+#include "tests/support/idle.h"
 #include "tests/support/openrecord.h"
 #include "tests/support/printfront.h"
 #include "tests/support/tlswebserver.h"
@@ -49,15 +49,6 @@ const QString kLost = QStringLiteral("megszakadt a kapcsolat a nyomtatási rends
 // patience (two and a half seconds in all).
 const QString kLate =
     QStringLiteral("a nyomtatási rendszer túl lassan válaszolt: a nyomtatás 2.5 másodperc alatt sem készült el");
-
-// Waits until no talk with the print system runs any more; whether that
-// came within `ms`.
-bool TalksEndWithin(int ms) {
-    QElapsedTimer waited;
-    waited.start();
-    while (vplat::aside::WorksRunning() > 0 && waited.elapsed() < ms) QTest::qWait(10);
-    return vplat::aside::WorksRunning() == 0;
-}
 
 // What the window's thread did while a run waited: how often a timer of
 // its own came round (every 100 ms), and the pointer each time.
@@ -200,7 +191,7 @@ protected:
             EXPECT_TRUE(left.empty()) << left.size() << " job(s) left waiting or held";
             for (int id : left) cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.constData(), id, 1);
         }
-        EXPECT_TRUE(TalksEndWithin(1000)) << "a talk with the print system goes on after the run";
+        EXPECT_TRUE(vtest::WorksAsideEndWithin(1000)) << "a talk with the print system goes on after the run";
     }
 };
 
@@ -495,7 +486,7 @@ TEST_F(PrintThroughAFront, AModelFileIsReadToItsBoundOnly) {
         EXPECT_LT(sent, 2 * (16 << 20) + (8 << 20));
         QTest::qWait(300);
         EXPECT_EQ(through.endlessBytes(), sent) << "the download went on after the run";
-        EXPECT_TRUE(TalksEndWithin(1000));
+        EXPECT_TRUE(vtest::WorksAsideEndWithin(1000));
     }
 }
 
@@ -511,7 +502,7 @@ TEST_F(PrintThroughAFront, AnAnswerWithoutEndDoesNotTakeTheMemory) {
     EXPECT_TRUE(said == kRefused + QStringLiteral("a nyomtatási rendszer túl nagy választ küldött !") ||
                 said == kRefused + kLate + QStringLiteral(" !"))
         << said.toStdString();
-    EXPECT_TRUE(TalksEndWithin(1000));
+    EXPECT_TRUE(vtest::WorksAsideEndWithin(1000));
     const qint64 sent = through.endlessBytes();
     QTest::qWait(300);
     EXPECT_EQ(through.endlessBytes(), sent) << "the answer was read on after the run";

@@ -11,6 +11,8 @@
 #include <ctime>
 #include <vector>
 
+#include "platform/aside.h"
+
 namespace vtest {
 
 double ThreadCpuMs() {
@@ -81,6 +83,13 @@ IdleReport WatchIdle(int watchMs) {
     return ::testing::AssertionFailure()
            << "the program is still busy: " << r.events << " events and " << r.cpuMs << " ms CPU in "
            << r.watchedMs << " ms (" << r.busiest.toStdString() << ")";
+}
+
+bool WorksAsideEndWithin(int ms) {
+    QElapsedTimer waited;
+    waited.start();
+    while (vplat::aside::WorksRunning() > 0 && waited.elapsed() < ms) QTest::qWait(5);
+    return vplat::aside::WorksRunning() == 0;
 }
 
 }  // namespace vtest

@@ -35,6 +35,10 @@ inline constexpr double kIdleCpuLimitMs = 100;
 
 ::testing::AssertionResult IsIdle(const IdleReport& r);
 
+// Waits, the event loop running, until no work done aside (a print's talk
+// with the print system) runs any more; whether that came within `ms`.
+bool WorksAsideEndWithin(int ms);
+
 }  // namespace vtest
 
 // After an action: the program goes idle. `what` names the action.
