@@ -104,10 +104,6 @@ std::unique_ptr<Printer> OpenSystemPrinter();
 // A printer that writes a PDF file (A4, the whole page printable).
 std::unique_ptr<Printer> OpenPdfPrinter(const QString& path);
 
-// The settings files the print system reads at its every call: the user's
-// and the system's options file and client settings.
-QStringList PrintSystemSettingsFiles();
-
 // Test hook: while set, OpenPrinter() gives what this function makes (an
 // empty function restores the default printer).
 void SetPrinterFactory(std::function<std::unique_ptr<Printer>()> factory);

@@ -25,7 +25,9 @@
 #include <cups/cups.h>
 
 #include "platform/paper.h"
-#include "platform/printsystem.h"
+#include "platform/printconnection.h"
+#include "platform/printpaper.h"
+#include "platform/printwording.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/support/papertext.h"
 

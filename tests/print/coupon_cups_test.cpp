@@ -9,6 +9,7 @@
 // default and one without printers. Without these schedulers their cases
 // are skipped. The cases without a print system point CUPS_SERVER at a
 // socket where nothing listens and need no scheduler.
+#include "platform/printsystem.h"
 #include "tests/print/printqueues.h"
 
 using namespace cupstest;

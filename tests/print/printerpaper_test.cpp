@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/printsystem.h"
+#include "platform/printpaper.h"
 #include "tests/support/papertext.h"
 
 namespace {

@@ -8,7 +8,8 @@
 
 #include <cups/cups.h>
 
-#include "platform/printsystem.h"
+#include "platform/printconnection.h"
+#include "platform/printwording.h"
 
 namespace {
 

@@ -1,0 +1,45 @@
+// The paper a print paints on, as the print system tells it: the paper of
+// the destination's model with its options marked, else the paper its
+// printer reports.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+#include <cups/cups.h>
+
+#include "platform/paper.h"
+#include "platform/printconnection.h"
+
+namespace vplat::printsystem {
+
+// The paper a printer's model (the text of its file) gives with the
+// options marked (the model's defaults, then the options), and how the
+// model turns a page printed "landscape". Nothing for a text that is no
+// model or names no paper.
+struct ModelReading {
+    Paper paper;
+    PageTurn landscapeTurn = PageTurn::Landscape;
+};
+std::optional<ModelReading> ReadModel(const QByteArray& model, int numOptions, cups_option_t* options);
+
+// The paper a printer reports for `media` (an option's value, null for its
+// own default): the entry of that name in its "media-col-database", else
+// the size the name stands for with the largest margins it supports. Its
+// own default is its "media-col-default" (size and the four margins), else
+// its "media-default" with the largest margins it supports. Nothing when it
+// reports none.
+std::optional<Paper> PaperOfPrinter(ipp_t* attributes, const char* media);
+
+// The destination's paper and the turn of its pages: its model's paper
+// with the destination's options marked, else the paper its printer
+// reports. Nothing, with the cause, when the print system does not tell.
+struct DestinationPaper {
+    Paper paper;
+    PageTurn turn = PageTurn::Portrait;
+};
+std::optional<DestinationPaper> PaperOf(Connection& connection, const cups_dest_t& dest, Talk& talk, QString* reason);
+
+}  // namespace vplat::printsystem
