@@ -1,11 +1,13 @@
 // Work done on a thread of its own while the window's thread waits for it
 // (a print run's talk with the print system). The window keeps painting and
-// its pointer keeps its shape, it takes no user input meanwhile, and it
-// waits no longer than a deadline. When it stops waiting, the work is told
-// so, and what the work waits on (a connection) is shut from the window's
-// side at once, so that no read or write of the work goes on; the work then
-// has a grace to tidy up (to cancel what it began), after which whatever it
-// still waits on is shut too.
+// its pointer keeps its shape, it takes no user input meanwhile (clicks and
+// keys are dropped), and it waits no longer than a deadline. Closing a
+// window, or ending the program (also by SIGTERM, SIGHUP or SIGINT), stops
+// the wait at once. When it stops waiting, the work is told so, and what the
+// work waits on (a connection) is shut from the window's side at once, so
+// that no read or write of the work goes on; the work then has a grace to
+// tidy up (to cancel what it began), after which whatever it still waits on
+// is shut too.
 #pragma once
 
 #include <QtGlobal>
@@ -69,8 +71,9 @@ public:
     Shutter shutWhen(Stage stage, std::function<void()> shut);
     // Runs `question` on the window's thread (it may show a window) and
     // waits for it. False, and `question` not run, when the window no longer
-    // waits for the work. The time it takes does not count against the
-    // deadline.
+    // waits for the work; false also when the program was told to end while
+    // the question was asked (its answer is not handed on). The time it
+    // takes does not count against the deadline.
     bool ask(std::function<void()> question);
 
 private:
@@ -85,6 +88,9 @@ enum class Ended {
 };
 struct Outcome {
     Ended ended = Ended::Done;
+    // The window stopped waiting because the program grew by more than the
+    // work may take.
+    bool overgrown = false;
     // The time the user spent over the work's questions.
     Clock::duration asked{};
 };
@@ -92,18 +98,27 @@ struct Outcome {
 // Runs `work` on a thread of its own while the window's thread waits in an
 // event loop that takes no user input, until the work is done or until
 // `deadline` (moved on by the work's questions). A program told to end
-// meanwhile stops waiting at once; so does one whose memory grew by more
-// than `memory` bytes meanwhile (naught: no bound), so that no work can take
-// the program's memory, whatever it reads. Having stopped waiting, the window's
-// thread tells the work, shuts what it waits on (Stage::Work) and waits
-// `grace` more for it to end, the windows still painting; then it shuts
-// everything else (Stage::Grace) and lets the work end by itself. Off the
-// window's thread, or without an application, the work runs at once on the
-// calling thread, with a watch that never stops waiting.
+// meanwhile (its last window closed, EndProgram, or one of the signals
+// that end a program: SIGTERM, SIGHUP, SIGINT, taken while the window waits
+// as EndProgram) stops waiting at once; so does one whose memory grew by
+// more than `memory` bytes meanwhile (naught: no bound), so that no work can
+// take the program's memory, whatever it reads. Having stopped waiting, the
+// window's thread tells the work, shuts what it waits on (Stage::Work) and
+// waits `grace` more for it to end, the windows still painting; then it
+// shuts everything else (Stage::Grace) and leaves the work to end by itself
+// (see AwaitWorksLeft). Off the window's thread, or without an application,
+// the work runs at once on the calling thread, with a watch that never
+// stops waiting.
 Outcome RunAside(const std::function<void(Watch&)>& work, Clock::time_point deadline,
                  std::chrono::milliseconds grace, qint64 memory = 0);
 
 // Test hook: how many works run aside at this moment.
 int WorksRunning();
+
+// Waits, at the program's end, for the works the window left running to end,
+// at most `time`: true when none runs any longer. A program for which this
+// is false ends at once (std::_Exit), so that nothing it holds is destroyed
+// under a work still running.
+bool AwaitWorksLeft(std::chrono::milliseconds time);
 
 }  // namespace vplat::aside

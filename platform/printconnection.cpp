@@ -2,12 +2,16 @@
 
 #include <QApplication>
 
+#include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
+#include <utility>
 
 #include "common/filesizes.h"
 #include "platform/password.h"
@@ -108,16 +112,69 @@ std::optional<Address> AddressOf(const char* uri) {
     return Address{QByteArray(scheme).toLower(), host, resource, port};
 }
 
-// A connection made: the library's end of it, and the window's hold on
-// it, which shuts its socket (or stops its connecting) from the
-// window's thread. The hold goes before the library closes the socket.
+namespace {
+
+// How long the print system's library waits, at each request of its own,
+// for the party's "100 Continue" before it sends the rest and waits for the
+// answer: part of the party's silence when no byte came meanwhile.
+constexpr std::chrono::milliseconds kContinueWait{1000};
+// How much later than its wait the library may ask about the silence, the
+// thread being late to run, for the wait to count as one with the waits
+// before it: a later question means that bytes came in between.
+constexpr std::chrono::milliseconds kLateAsking{50};
+
+// Whether no byte of the answer to the library's request came yet: the
+// request's own fields (its date among them) are still there, which the
+// first line of any answer clears, "100 Continue" included.
+bool NoAnswerBegun(http_t* http) {
+    const char* date = httpGetField(http, HTTP_FIELD_DATE);
+    return httpGetState(http) == HTTP_STATE_POST_RECV && httpGetStatus(http) == HTTP_STATUS_CONTINUE &&
+           httpGetReady(http) == 0 && date && *date;
+}
+
+// The identity of the socket a descriptor stands for, whatever its number.
+std::optional<std::pair<dev_t, ino_t>> SocketOf(int fd) {
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0) return std::nullopt;
+    return std::pair{info.st_dev, info.st_ino};
+}
+
+}  // namespace
+
+// A connection made: the library's end of it, a handle of our own on the
+// socket it uses (a descriptor of that socket which no one but this object
+// closes), and the window's hold on it, which shuts the socket through the
+// handle from the window's thread. The library may close its socket and
+// open another in its own calls (after a sign-in, or an answer that closes
+// the connection): the handle follows it from the talk's thread, never
+// from the window's, so the window never shuts a socket number that the
+// library let go and another part of the program took.
 struct Connection::Link {
     http_t* http = nullptr;
-    int cancel = 0;
+    std::mutex mutex;
+    int handle = -1;
     aside::Shutter shutter;
+
     ~Link() {
         shutter = aside::Shutter();
+        if (handle >= 0) ::close(handle);
         if (http) httpClose(http);
+    }
+    // On the window's thread.
+    void shut() {
+        std::lock_guard lock(mutex);
+        if (handle >= 0) ::shutdown(handle, SHUT_RDWR);
+    }
+    // On the talk's thread: takes a handle on the socket the library uses
+    // now, when it is another than the one held.
+    void follow() {
+        const int fd = httpGetFd(http);
+        const auto socket = SocketOf(fd);
+        if (socket && socket == SocketOf(handle)) return;
+        const int taken = socket ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
+        std::lock_guard lock(mutex);
+        if (handle >= 0) ::close(handle);
+        handle = taken;
     }
 };
 
@@ -134,11 +191,7 @@ bool Connection::open(const QByteArray& host, int port, http_encryption_t encryp
     return ready();
 }
 
-void Connection::close() {
-    if (!link_) return;
-    if (const char* auth = httpGetAuthString(link_->http)) authString_ = auth;
-    link_.reset();
-}
+void Connection::close() { link_.reset(); }
 
 void Connection::noteAnswerTime(Clock::duration took) {
     std::lock_guard lock(talk_.run->mutex);
@@ -154,31 +207,56 @@ bool Connection::ready() {
     failure_ = {};
     silent_ = false;
     if (stopped()) return fail(transport());
-    quietSince_ = Clock::now();
     if (link_ && clean_) return true;
     close();
     return connect();
 }
 
+http_status_t Connection::callLibrary(const std::function<void(http_t*)>& call) {
+    talk_.signingIn = this;
+    talk_.signInFailure = Cause::None;
+    talk_.offeredKept = false;
+    libraryStep_ = true;
+    stepBegins();
+    // The time the user takes over a password the call asks for is no time
+    // of the party's.
+    const Clock::time_point began = Clock::now();
+    const Clock::duration overQuestions = talk_.watch.asked();
+    call(link_->http);
+    noteAnswerTime(Clock::now() - began - (talk_.watch.asked() - overQuestions));
+    talk_.signingIn = nullptr;
+    libraryStep_ = false;
+    link_->follow();
+    const http_status_t status = httpGetStatus(link_->http);
+    clean_ = status == HTTP_STATUS_OK && httpGetFd(link_->http) >= 0;
+    if (status == HTTP_STATUS_OK) keepSignIn();
+    return status;
+}
+
 Connection::Answer Connection::exchange(ipp_t* request, const char* resource, const QByteArray* document) {
-    sent_ = false;
+    acted_ = false;
+    talk_.offeredKept = false;
     for (;;) {
         if (!ready()) return {nullptr, ippDelete};
         const Clock::time_point sent = Clock::now();
         if (!startRequest(HTTP_STATE_POST, resource, document ? 0 : ippLength(request))) return {nullptr, ippDelete};
-        sent_ = true;
+        acted_ = true;
         if (!writeIpp(request) || (document && !stream(*document)) || !endRequest()) return {nullptr, ippDelete};
         const http_status_t status = awaitStatus();
         if (status == HTTP_STATUS_ERROR) return {nullptr, ippDelete};
         noteAnswerTime(Clock::now() - sent);
         if (status == HTTP_STATUS_UNAUTHORIZED) {
+            // Refused until signed in: nothing was done.
+            acted_ = false;
             if (!signIn("POST", resource)) return {nullptr, ippDelete};
             continue;
         }
         if (status != HTTP_STATUS_OK) {
+            acted_ = false;
             fail({Cause::HttpStatus, int(status)});
             return {nullptr, ippDelete};
         }
+        keepSignIn();
         return readAnswer();
     }
 }
@@ -187,6 +265,7 @@ Connection::Answer Connection::exchangeGranted(ipp_t* request, const char* resou
     Answer answer = exchange(request, resource, document);
     if (answer) {
         if (Failure failed = FailureOfAnswer(answer.get())) {
+            acted_ = false;
             fail(std::move(failed));
             return {nullptr, ippDelete};
         }
@@ -195,10 +274,11 @@ Connection::Answer Connection::exchangeGranted(ipp_t* request, const char* resou
 }
 
 Connection::Fetch Connection::fetch(const char* resource, QByteArray* bytes, qsizetype bound) {
+    talk_.offeredKept = false;
     for (;;) {
         if (!ready()) return Fetch::Failed;
         const Clock::time_point sent = Clock::now();
-        if (!startRequest(HTTP_STATE_GET, resource, 0)) return Fetch::Failed;
+        if (!startRequest(HTTP_STATE_GET, resource, 0) || !endRequest()) return Fetch::Failed;
         const http_status_t status = awaitStatus();
         if (status == HTTP_STATUS_ERROR) return Fetch::Failed;
         noteAnswerTime(Clock::now() - sent);
@@ -214,6 +294,7 @@ Connection::Fetch Connection::fetch(const char* resource, QByteArray* bytes, qsi
             fail({Cause::HttpStatus, int(status)});
             return Fetch::Failed;
         }
+        keepSignIn();
         // A file declared larger than the bound is not read at all.
         if (httpGetLength2(link_->http) > bound) {
             close();
@@ -225,6 +306,7 @@ Connection::Fetch Connection::fetch(const char* resource, QByteArray* bytes, qsi
             const ssize_t n = httpRead2(link_->http, buffer, sizeof buffer);
             if (n == 0) break;
             if (n < 0) return fail(transport()), Fetch::Failed;
+            stepBegins();
             if (bytes->size() + n > bound) {
                 bytes->clear();
                 close();
@@ -254,7 +336,8 @@ Failure Connection::transport() const {
     return {Cause::Lost};
 }
 
-// Connects, within the patience; the window can stop it meanwhile.
+// Connects, within the patience and the time the talk has; the window
+// shuts the connection once it is made.
 bool Connection::connect() {
     const std::chrono::milliseconds patience = talk_.run->patience;
     auto link = std::make_unique<Link>();
@@ -266,27 +349,36 @@ bool Connection::connect() {
         connectError_ = errno ? errno : ENOENT;
         return fail({Cause::Unreachable});
     }
-    httpSetTimeout(link->http, double(patience.count()) / 1000.0, &Connection::Silence, this);
-    if (!authString_.isEmpty()) {
-        const qsizetype blank = authString_.indexOf(' ');
-        httpSetAuthString(link->http, authString_.left(blank).constData(),
-                          blank < 0 ? nullptr : authString_.mid(blank + 1).constData());
+    {
+        std::lock_guard lock(talk_.run->mutex);
+        const auto taken = talk_.run->signIn.taken.find(signInKey());
+        if (taken != talk_.run->signIn.taken.end()) {
+            const QByteArray& auth = taken->second;
+            const qsizetype blank = auth.indexOf(' ');
+            httpSetAuthString(link->http, auth.left(blank).constData(),
+                              blank < 0 ? nullptr : auth.mid(blank + 1).constData());
+        }
     }
     Link* held = link.get();
-    link->shutter = talk_.watch.shutWhen(stage_, [held] {
-        held->cancel = 1;
-        const int fd = httpGetFd(held->http);
-        if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
-    });
+    link->shutter = talk_.watch.shutWhen(stage_, [held] { held->shut(); });
     link_ = std::move(link);
-    quietSince_ = Clock::now();
-    if (httpReconnect2(link_->http, int(patience.count()), &link_->cancel) != 0) {
+    wait_ = {};
+    stepBegins();
+    // The connecting takes no longer than the patience, nor than the time
+    // the talk has left: the window shuts nothing before the socket is
+    // made.
+    std::chrono::milliseconds time = patience;
+    if (stage_ == aside::Stage::Work)
+        time = std::clamp(std::chrono::duration_cast<std::chrono::milliseconds>(talk_.watch.deadline() - Clock::now()),
+                          std::chrono::milliseconds(1), patience);
+    if (httpReconnect2(link_->http, int(time.count()), nullptr) != 0) {
         // Not connected: a connection that went is one never made.
         const Failure failed = transport();
         connectError_ = httpError(link_->http);
         link_.reset();
         return fail(failed.cause == Cause::Lost ? Failure{Cause::Unreachable} : failed);
     }
+    link_->follow();
     clean_ = true;
     return true;
 }
@@ -301,7 +393,7 @@ bool Connection::startRequest(http_state_t method, const char* resource, size_t 
     if (const char* auth = httpGetAuthString(http)) httpSetField(http, HTTP_FIELD_AUTHORIZATION, auth);
     if (method == HTTP_STATE_POST) httpSetLength(http, length);
     chunked_ = method == HTTP_STATE_POST && length == 0;
-    quietSince_ = Clock::now();
+    stepBegins();
     const int sent = method == HTTP_STATE_POST ? httpPost(http, resource) : httpGet(http, resource);
     if (sent != 0) return fail(transport());
     return true;
@@ -323,28 +415,30 @@ bool Connection::stream(const QByteArray& document) {
         if (stopped()) return fail(transport());
         if (httpWrite2(link_->http, document.constData() + at, size_t(std::min(kPiece, document.size() - at))) < 0)
             return fail(transport());
-        quietSince_ = Clock::now();
+        stepBegins();
     }
     return true;
 }
 
-// Ends the request: its last chunk, and whatever is still held back.
+// Ends the request: its last chunk, and whatever is still held back. The
+// answer is waited for from here.
 bool Connection::endRequest() {
     if (chunked_ && httpWrite2(link_->http, "", 0) < 0) return fail(transport());
     if (httpFlushWrite(link_->http) < 0) return fail(transport());
+    stepBegins();
     return true;
 }
 
-// Reads the status of the answer and its fields; HTTP_STATUS_ERROR,
-// with the failure, when none came.
+// Reads the status of the answer and its fields, a line at a time;
+// HTTP_STATUS_ERROR, with the failure, when none came.
 http_status_t Connection::awaitStatus() {
     http_status_t status;
-    while ((status = httpUpdate(link_->http)) == HTTP_STATUS_CONTINUE) {
-    }
+    while ((status = httpUpdate(link_->http)) == HTTP_STATUS_CONTINUE) stepBegins();
     if (status == HTTP_STATUS_ERROR || stopped()) {
         fail(transport());
         return HTTP_STATUS_ERROR;
     }
+    stepBegins();
     return status;
 }
 
@@ -367,11 +461,12 @@ Connection::Answer Connection::readAnswer() {
         return {nullptr, ippDelete};
     }
     struct Reading {
+        Connection* connection;
         http_t* http;
         qsizetype left;
         bool over = false;
         bool ended = false;  // the connection ended or failed amid the answer
-    } reading{http, filesize::kPrintAnswer};
+    } reading{this, http, filesize::kPrintAnswer};
     const ipp_iocb_t read = [](void* context, ipp_uchar_t* buffer, size_t bytes) -> ssize_t {
         Reading* r = static_cast<Reading*>(context);
         if (r->left <= 0) {
@@ -384,6 +479,7 @@ Connection::Answer Connection::readAnswer() {
             return -1;
         }
         r->left -= n;
+        r->connection->stepBegins();
         return n;
     };
     Answer answer(ippNew(), ippDelete);
@@ -400,8 +496,8 @@ Connection::Answer Connection::readAnswer() {
             return {nullptr, ippDelete};
         }
     }
-    leftBy(httpGetReady(http) == 0 && httpGetRemaining(http) == 0 &&
-           QByteArray(httpGetField(http, HTTP_FIELD_CONNECTION)).toLower() != "close");
+    clean_ = httpGetReady(http) == 0 && httpGetRemaining(http) == 0 &&
+             QByteArray(httpGetField(http, HTTP_FIELD_CONNECTION)).toLower() != "close" && httpGetFd(http) >= 0;
     return answer;
 }
 
@@ -425,61 +521,125 @@ bool Connection::signIn(const char* method, const char* resource) {
     bool given;
     {
         std::lock_guard lock(talk_.run->mutex);
-        given = talk_.run->passwordGiven;
+        given = talk_.run->signIn.given;
     }
     if (given) return fail({Cause::PasswordRefused});
     return fail({Cause::CannotSignIn, 0, WaysNamed(ways)});
 }
 
-// The library found nothing to read: after the whole patience without
-// a byte, it stops. It also asks when an encrypted connection gave a
-// record that holds no data (a session ticket after the handshake): the
-// wait goes on then, for what is left of the patience since the request
-// (or the connection) began.
-int Connection::Silence(http_t*, void* self) {
-    Connection* c = static_cast<Connection*>(self);
-    if (Clock::now() - c->quietSince_ < c->talk_.run->patience * 9 / 10) return 1;
-    c->silent_ = true;
-    return 0;
+QByteArray Connection::signInKey() const { return host_ + ':' + QByteArray::number(port_); }
+
+void Connection::keepSignIn() {
+    const char* auth = httpGetAuthString(link_->http);
+    if (!auth || !*auth) return;
+    std::lock_guard lock(talk_.run->mutex);
+    talk_.run->signIn.taken[signInKey()] = auth;
 }
 
-http_t* Connection::http() const { return link_ ? link_->http : nullptr; }
+void Connection::stepBegins() {
+    const Clock::time_point now = Clock::now();
+    stepBegan_ = now;
+    silentSince_ = now;
+    lastAsked_ = now;
+    firstWait_ = true;
+    const std::chrono::milliseconds patience = talk_.run->patience;
+    // A call of the library first waits for "100 Continue" on its own: the
+    // wait that follows is cut by as much. The library also waits so long
+    // between the pieces of an answer's body (without asking): the wait is
+    // never cut to less than half the patience.
+    setWait(libraryStep_ ? std::max(patience - kContinueWait, patience / 2) : patience);
+}
 
-void Connection::leftBy(bool clean) { clean_ = clean && link_ && httpGetFd(link_->http) >= 0; }
+void Connection::setWait(std::chrono::milliseconds wait) {
+    if (!link_ || wait == wait_) return;
+    wait_ = wait;
+    httpSetTimeout(link_->http, double(wait.count()) / 1000.0, &Connection::Silence, this);
+}
+
+// The library waited its whole wait without a byte (or woke without one:
+// an encrypted record that holds no data, such as a session ticket after
+// the handshake), and asks whether to wait on. The party is silent once no
+// byte came for the patience: since the step began, or since the last byte
+// that came. A wait after which the library took bytes, or which began
+// later than the last one ended, began with a byte; one woken early goes on
+// with the silence as it was. The next wait is what is left of the
+// patience. Once the window stopped waiting for the talk, no wait goes on.
+Connection::Heard Connection::HeardOn(http_t* http) {
+    size_t fields = 0;
+    for (int f = 0; f < HTTP_FIELD_MAX; ++f)
+        if (const char* value = httpGetField(http, http_field_t(f))) fields = fields * 31 + std::strlen(value) + 1;
+    return {httpGetState(http), httpGetStatus(http), httpGetReady(http), httpGetRemaining(http), fields};
+}
+
+int Connection::Silence(http_t* http, void* self) {
+    Connection* c = static_cast<Connection*>(self);
+    if (c->stopped()) return 0;
+    c->link_->follow();
+    const Clock::time_point now = Clock::now();
+    const Clock::duration sinceAsked = now - c->lastAsked_;
+    const Heard heard = HeardOn(http);
+    if (sinceAsked >= c->wait_) {
+        const Clock::time_point waitBegan = now - c->wait_;
+        if (c->firstWait_) {
+            // Before the first wait of a library call, the library waited
+            // for "100 Continue": when that passed without a byte too, the
+            // silence began with the step.
+            if (!(c->libraryStep_ && NoAnswerBegun(http))) c->silentSince_ = waitBegan;
+        } else if (heard != c->heard_ || sinceAsked > c->wait_ + kLateAsking) {
+            c->silentSince_ = waitBegan;
+        }
+    }
+    c->heard_ = heard;
+    c->firstWait_ = false;
+    const auto silence = std::chrono::duration_cast<std::chrono::milliseconds>(now - c->silentSince_);
+    const std::chrono::milliseconds patience = c->talk_.run->patience;
+    if (silence >= patience) {
+        c->silent_ = true;
+        return 0;
+    }
+    c->setWait(patience - silence);
+    c->lastAsked_ = Clock::now();
+    return 1;
+}
 
 namespace {
 
 // The print system's library asks for a password: for a request its own
 // call sent (the look-up of the default printer), or for one of ours that
 // the party answered "401 Unauthorized". The password the user gave before
-// in this print is offered first, once a talk; then the user is asked in a
-// window, at most three times a print. Never on a terminal, and never for a
-// way of signing in that takes no password.
+// in this print is offered first, once a request, also after the window
+// stopped waiting (a job is cancelled with it); then, while the window
+// waits, the user is asked in a window, at most three times a print. Never
+// on a terminal, and never for a way of signing in that takes no password.
 const char* PasswordWanted(const char* /*prompt*/, http_t* http, const char* /*method*/, const char* /*resource*/,
                            void* data) {
     Talk* talk = static_cast<Talk*>(data);
-    if (talk->watch.abandoned()) return nullptr;
     const QStringList ways = SignInWays(httpGetField(http, HTTP_FIELD_WWW_AUTHENTICATE));
     if (!TakesPassword(ways)) {
         talk->signInFailure = Cause::CannotSignIn;
         talk->signInDetail = WaysNamed(ways);
         return nullptr;
     }
-    PrintRun& run = *talk->run;
+    Connection* asking = talk->signingIn;
+    // The library sends the request again at once with what is handed back.
+    const auto hand = [&](const QByteArray& password) {
+        talk->answer = password;
+        if (asking) asking->signedIn();
+        return talk->answer.constData();
+    };
+    SignIn& signIn = talk->run->signIn;
     {
-        std::lock_guard lock(run.mutex);
-        if (run.passwordGiven && !talk->offeredKept) {
+        std::lock_guard lock(talk->run->mutex);
+        if (signIn.given && !talk->offeredKept) {
             talk->offeredKept = true;
-            talk->answer = run.password;
-            return talk->answer.constData();
+            return hand(signIn.password);
         }
-        if (run.windows >= printsystem::kMostPasswordWindows) {
-            talk->signInFailure = run.passwordGiven ? Cause::PasswordRefused : Cause::NoPassword;
+        if (talk->watch.abandoned() || signIn.windows >= kMostPasswordWindows) {
+            talk->signInFailure = signIn.given ? Cause::PasswordRefused : Cause::NoPassword;
             return nullptr;
         }
-        ++run.windows;
+        ++signIn.windows;
     }
-    const Connection* asking = talk->signingIn;
     const bool printer = asking && asking->party() == Party::Printer;
     const QString address = asking ? asking->address() : QString::fromUtf8(cupsServer());
     const QString user = QString::fromUtf8(cupsUser());
@@ -489,16 +649,18 @@ const char* PasswordWanted(const char* /*prompt*/, http_t* http, const char* /*m
                             printer ? PasswordAsker::Printer : PasswordAsker::PrintSystem);
     });
     if (!asked || !given) {
-        // Not asked (no window waits for the talk) or cancelled: no password.
+        // Not asked (no window waits for the talk), cancelled, or answered
+        // as the program ends: no password.
         talk->signInFailure = Cause::NoPassword;
         return nullptr;
     }
-    talk->answer = given->toUtf8();
-    std::lock_guard lock(run.mutex);
-    run.password = talk->answer;
-    run.passwordGiven = true;
+    {
+        std::lock_guard lock(talk->run->mutex);
+        signIn.password = given->toUtf8();
+        signIn.given = true;
+    }
     talk->offeredKept = true;
-    return talk->answer.constData();
+    return hand(given->toUtf8());
 }
 
 }  // namespace

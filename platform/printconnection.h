@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -45,12 +47,16 @@ struct Address {
 std::optional<Address> AddressOf(const char* uri);
 
 // A connection of a talk to the print system, or to a printer, on which no
-// wait lasts longer than the patience; the window's thread shuts it when it
-// stops waiting for the talk (or, for the connection that tidies up, when
-// the grace after that ends). Its requests never reconnect or retry by
-// themselves: each is sent once on a connection made for it or left clean
-// by the one before (again after the party asked for a sign-in), and each
-// answer is read only to its bound.
+// wait lasts longer than the patience: the party is silent when no byte of
+// it came for the patience since the request went out or since its last
+// byte. The window's thread shuts it when it stops waiting for the talk
+// (or, for the connection that tidies up, when the grace after that ends),
+// through a handle of the connection's own on its socket, never through a
+// socket number the library may have closed meanwhile. Its requests never
+// reconnect or retry by themselves: each is sent once on a connection made
+// for it or left clean by the one before (again after the party asked for
+// a sign-in), carrying the sign-in the party took before in this print,
+// and each answer is read only to its bound.
 class Connection {
 public:
     Connection(Talk& talk, Party party, aside::Stage stage = aside::Stage::Work);
@@ -75,9 +81,10 @@ public:
     bool stopped() const { return stage_ == aside::Stage::Work && talk_.watch.abandoned(); }
     // Whether the last step got no answer within the patience.
     bool silent() const { return silent_; }
-    // Whether the last exchange's request went out, in part at least: the
-    // party may have acted on it.
-    bool requestSent() const { return sent_; }
+    // Whether the party may have acted on the last exchange's request: it
+    // went out, in part at least, and no answer read says that the party
+    // did not act on it (a sign-in asked for, an error status).
+    bool mayHaveActed() const { return acted_; }
     const Failure& failure() const { return failure_; }
     // The party's address as the user knows it: the print system's server,
     // a printer's host (with its port when it is not the usual one).
@@ -88,10 +95,12 @@ public:
     // longer waits for the talk or no connection can be made.
     bool ready();
 
-    // The connection for a call of the print system's library, which reads
-    // the answer itself; `clean` tells afterwards how it left it.
-    http_t* http() const;
-    void leftBy(bool clean);
+    // Calls the print system's library on the ready connection, for a call
+    // that sends its own request and reads the answer itself (`call` gets
+    // the library's end of the connection): the password it asks for is
+    // the print's, and the time the user takes over one is no answer time.
+    // The HTTP status of the library's last answer.
+    http_status_t callLibrary(const std::function<void(http_t*)>& call);
 
     // Sends an IPP request to `resource` and reads the answer: `document`
     // follows the request, when given. When the party asks for a sign-in,
@@ -117,6 +126,9 @@ public:
     // patience, could not be reached, or the connection went.
     Failure transport() const;
 
+    // The sign-in was given: the library sends the request again at once.
+    void signedIn() { stepBegins(); }
+
 private:
     struct Link;
 
@@ -128,6 +140,15 @@ private:
     http_status_t awaitStatus();
     Answer readAnswer();
     bool signIn(const char* method, const char* resource);
+    // The sign-in the party took with the answer just read: kept for the
+    // print's later connections to it.
+    void keepSignIn();
+    QByteArray signInKey() const;
+
+    // A step begins: a request goes out (or a piece of it), or a piece of
+    // the answer came. The party's silence is counted from here.
+    void stepBegins();
+    void setWait(std::chrono::milliseconds wait);
     static int Silence(http_t*, void* self);
 
     Talk& talk_;
@@ -137,14 +158,35 @@ private:
     int port_ = 0;
     http_encryption_t encryption_ = HTTP_ENCRYPTION_IF_REQUESTED;
     std::unique_ptr<Link> link_;
-    QByteArray authString_;  // the sign-in, kept from one connection to the next
-    bool clean_ = false;     // the last answer was read whole: the next request may follow
-    bool sent_ = false;
+    bool clean_ = false;    // the last answer was read whole: the next request may follow
+    bool acted_ = false;    // see mayHaveActed
     bool chunked_ = false;  // the request's body goes in chunks
     bool silent_ = false;
-    aside::Clock::time_point quietSince_;  // the last step sent, or the connection begun
     int connectError_ = 0;
     Failure failure_;
+    // The party's silence: when the step began, and whether it is a call of
+    // the library (which first waits for "100 Continue" on its own); when
+    // the silence began as the waits so far tell it, when the library last
+    // asked about it, the wait it has now, and what it had taken then.
+    aside::Clock::time_point stepBegan_;
+    bool libraryStep_ = false;
+    bool firstWait_ = true;
+    aside::Clock::time_point silentSince_;
+    aside::Clock::time_point lastAsked_;
+    std::chrono::milliseconds wait_{0};
+    // What the library has taken of the party's answer so far, as far as it
+    // tells: any byte of an answer changes it, but for a line of a field it
+    // does not keep.
+    struct Heard {
+        http_state_t state = HTTP_STATE_WAITING;
+        http_status_t status = HTTP_STATUS_CONTINUE;
+        size_t buffered = 0;
+        size_t remaining = 0;
+        size_t fields = 0;
+        bool operator==(const Heard&) const = default;
+    };
+    static Heard HeardOn(http_t* http);
+    Heard heard_;
 };
 
 // A talk's hold on this thread's library: the password callback set for

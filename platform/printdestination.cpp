@@ -185,21 +185,11 @@ Destination DefaultDestination(Connection& connection, Talk& talk, QString* reas
     std::optional<Failure> answered;
     for (int lookUp = 0; lookUp < 2; ++lookUp) {
         if (!connection.ready()) return failed(connection.failure());
-        talk.signingIn = &connection;
-        talk.signInFailure = Cause::None;
-        cups_dest_t* dest;
-        {
+        cups_dest_t* dest = nullptr;
+        const http_status_t status = connection.callLibrary([&](http_t* http) {
             const NoDefaultConnection nowhere;
-            // The time the user takes over a password the look-up asks for
-            // is no time of the print system's.
-            const Clock::time_point asked = Clock::now();
-            const Clock::duration overQuestions = talk.watch.asked();
-            dest = cupsGetNamedDest(connection.http(), nullptr, nullptr);
-            connection.noteAnswerTime(Clock::now() - asked - (talk.watch.asked() - overQuestions));
-        }
-        talk.signingIn = nullptr;
-        const http_status_t status = httpGetStatus(connection.http());
-        connection.leftBy(status == HTTP_STATUS_OK);
+            dest = cupsGetNamedDest(http, nullptr, nullptr);
+        });
         if (dest) return Destination(dest, [](cups_dest_t* d) { cupsFreeDests(1, d); });
         own = LastErrorText();
         // The look-up says "does not exist" whatever went wrong: what went
@@ -212,8 +202,8 @@ Destination DefaultDestination(Connection& connection, Talk& talk, QString* reas
         if (connection.silent()) return failed(connection.transport());
         if (status == HTTP_STATUS_UNAUTHORIZED || status == HTTP_STATUS_CUPS_AUTHORIZATION_CANCELED) {
             std::lock_guard lock(talk.run->mutex);
-            return failed(talk.run->passwordGiven ? Failure{Cause::PasswordRefused}
-                                                  : Failure{Cause::CannotSignIn, 0, WaysNamed({})});
+            return failed(talk.run->signIn.given ? Failure{Cause::PasswordRefused}
+                                                   : Failure{Cause::CannotSignIn, 0, WaysNamed({})});
         }
         if (status != HTTP_STATUS_OK && status != HTTP_STATUS_ERROR) return failed({Cause::HttpStatus, int(status)});
         // A printer named by an empty variable is no printer at all.

@@ -123,8 +123,7 @@ void CancelJob(Talk& talk, const Queue& queue, const QByteArray& uuid, Progress&
 QString SubmissionReason(const Progress& progress, const QByteArray& printer) {
     using Fate = Progress::Fate;
     if (progress.completed || progress.fate == Fate::Printed) return {};
-    const Failure failure = progress.failure ? progress.failure : Failure{Cause::Late};
-    const QString reason = Told(failure, Party::PrintSystem);
+    const QString reason = Told(progress.failure, Party::PrintSystem);
     if (!progress.jobAsked || (progress.fate != Fate::Open && progress.fate != Fate::Unknown)) return reason;
     if (progress.job > 0)
         return reason + QStringLiteral("; a(z) %1. számú nyomtatási feladat a(z) %2 nyomtatón még kinyomtatódhat, "

@@ -35,40 +35,28 @@ Opened OpenDefaultDestination() {
     for (const QString& file : vplat::PrintSystemSettingsFiles())
         if (QString unreadable = UnreadableSettingsFile(file); !unreadable.isEmpty())
             return Opened{nullptr, {}, run, unreadable};
-    struct Result {
-        std::mutex mutex;
+    Talked<Opened> talked = RunTalkFor<Opened>(run, [](Talk& talk) {
         Opened opened;
-        bool told = false;
-    };
-    auto result = std::make_shared<Result>();
-    RunTalk(run, [result](Talk& talk) {
-        Opened opened;
-        const auto tell = [&] {
-            std::lock_guard lock(result->mutex);
-            result->opened = std::move(opened);
-            result->told = true;
-        };
         Connection connection(talk, Party::PrintSystem);
         if (!connection.open()) {
             opened.reason = Told(connection.failure(), Party::PrintSystem);
-            return tell();
+            return opened;
         }
         Destination dest = DefaultDestination(connection, talk, &opened.reason);
-        if (!dest) return tell();
+        if (!dest) return opened;
         const std::optional<DestinationPaper> paper = PaperOf(connection, *dest, talk, &opened.reason);
-        if (!paper) return tell();
+        if (!paper) return opened;
         const PaperCheck checked = CheckPaper(paper->paper, QString::fromUtf8(dest->name));
         if (!checked.paper) {
             opened.reason = checked.problem;
-            return tell();
+            return opened;
         }
         opened.destination = std::move(dest);
         opened.page = PlacePage(*checked.paper, paper->turn);
-        tell();
+        return opened;
     });
-    std::lock_guard lock(result->mutex);
-    if (!result->told) return Opened{nullptr, {}, run, Wording({Cause::Late}, Party::PrintSystem)};
-    Opened opened = std::move(result->opened);
+    if (!talked.result) return Opened{nullptr, {}, run, Told(talked.givenUp, Party::PrintSystem)};
+    Opened opened = std::move(*talked.result);
     opened.run = run;
     return opened;
 }
@@ -77,7 +65,7 @@ QString Submit(const Opened& opened, const QByteArray& document, const QString& 
     const std::shared_ptr<PrintRun> run = opened.run ? opened.run : NewPrintRun();
     auto progress = std::make_shared<Progress>();
     const Destination dest = opened.destination;
-    RunTalk(run, [progress, dest, document, name = title.toUtf8(), run](Talk& talk) {
+    const TalkEnd end = RunTalk(run, [progress, dest, document, name = title.toUtf8(), run](Talk& talk) {
         const auto failed = [&](const Failure& failure) {
             std::lock_guard lock(progress->mutex);
             if (!progress->failure) progress->failure = failure;
@@ -95,12 +83,9 @@ QString Submit(const Opened& opened, const QByteArray& document, const QString& 
         char uuid[64];
         httpAssembleUUID("localhost", 0, dest->name, int(::getpid()), uuid, sizeof uuid);
         const int job = MakeJob(connection, *dest, queue, name, uuid);
-        // A job the print system refused, or asked a sign-in for, was never
-        // made; one asked for without a readable answer may have been.
-        const Cause cause = connection.failure().cause;
-        const bool refused = cause == Cause::Status || cause == Cause::HttpStatus || cause == Cause::NoPassword ||
-                             cause == Cause::PasswordRefused || cause == Cause::CannotSignIn;
-        const bool jobAsked = job > 0 || (connection.requestSent() && !refused);
+        // A job the print system refused (a sign-in asked for included) was
+        // never made; one asked for without a readable answer may have been.
+        const bool jobAsked = job > 0 || connection.mayHaveActed();
         {
             std::lock_guard lock(progress->mutex);
             progress->job = job;
@@ -115,6 +100,9 @@ QString Submit(const Opened& opened, const QByteArray& document, const QString& 
         if (jobAsked) CancelJob(talk, queue, uuid, *progress);
     });
     std::lock_guard lock(progress->mutex);
+    // A talk that recorded nothing was given up on before its first step.
+    if (!progress->failure) progress->failure = end.givenUp ? end.givenUp : Failure{Cause::Late};
     return SubmissionReason(*progress, dest->name);
 }
+
 }  // namespace vplat::printsystem

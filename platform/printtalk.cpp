@@ -14,7 +14,7 @@ std::shared_ptr<PrintRun> NewPrintRun() {
     return run;
 }
 
-aside::Ended RunTalk(const std::shared_ptr<PrintRun>& run, std::function<void(Talk&)> body) {
+TalkEnd RunTalk(const std::shared_ptr<PrintRun>& run, std::function<void(Talk&)> body) {
     const Clock::time_point began = Clock::now();
     Clock::duration left;
     {
@@ -29,9 +29,12 @@ aside::Ended RunTalk(const std::shared_ptr<PrintRun>& run, std::function<void(Ta
         },
         began + left, run->patience, filesize::kPrintTalkMemory);
     const Clock::duration spent = Clock::now() - began - outcome.asked;
-    std::lock_guard lock(run->mutex);
-    run->left = std::max(left - spent, Clock::duration::zero());
-    return outcome.ended;
+    {
+        std::lock_guard lock(run->mutex);
+        run->left = std::max(left - spent, Clock::duration::zero());
+    }
+    if (outcome.ended == aside::Ended::Done) return {};
+    return {{outcome.overgrown ? Cause::TooLarge : Cause::Late}};
 }
 
 }  // namespace vplat::printsystem

@@ -6,8 +6,11 @@
 #include <QByteArray>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
+#include "platform/aside.h"
 #include "platform/fonts.h"
 #include "platform/system.h"
 
@@ -46,5 +49,7 @@ int main(int argc, char** argv) {
     vplat::InstallFontSubstitutions();
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new EndedProgramReset);
-    return RUN_ALL_TESTS();
+    const int code = RUN_ALL_TESTS();
+    if (!vplat::aside::AwaitWorksLeft(std::chrono::seconds(2))) std::_Exit(code);
+    return code;
 }
