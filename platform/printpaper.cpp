@@ -131,6 +131,10 @@ QByteArray PaperNameForMedia(ppd_file_t* ppd, const QByteArray& name) {
 }  // namespace
 
 std::optional<DestinationPaper> PaperOf(Connection& connection, const cups_dest_t& dest, Talk& talk, QString* reason) {
+    const auto tooLarge = [&](const QString& bound) {
+        *reason = QStringLiteral("a(z) %1 nyomtató modellfájlja túl nagy (%2)").arg(QString::fromUtf8(dest.name), bound);
+        return std::nullopt;
+    };
     // The model, fetched into memory: nothing is written to disk.
     QByteArray model;
     const QByteArray resource = QByteArray("/printers/") + dest.name + ".ppd";
@@ -139,18 +143,15 @@ std::optional<DestinationPaper> PaperOf(Connection& connection, const cups_dest_
     std::optional<Paper> paper;
     switch (fetched) {
     case Connection::Fetch::Fetched:
-        if (std::optional<printsystem::ModelReading> reading =
-                printsystem::ReadModel(model, dest.num_options, dest.options)) {
+        if (const QString bound = ModelTooLarge(model); !bound.isEmpty()) return tooLarge(bound);
+        if (std::optional<ModelReading> reading = ReadModel(model, dest.num_options, dest.options, &talk.watch)) {
             paper = reading->paper;
             landscapeTurn = reading->landscapeTurn;
         }
         break;
     case Connection::Fetch::Missing: break;
     case Connection::Fetch::TooLarge:
-        *reason = QStringLiteral("a(z) %1 nyomtató modellfájlja túl nagy (több mint %2 MiB)")
-                      .arg(QString::fromUtf8(dest.name))
-                      .arg(filesize::kPrinterModel / filesize::kMiB);
-        return std::nullopt;
+        return tooLarge(QStringLiteral("több mint %1 MiB").arg(filesize::kPrinterModel / filesize::kMiB));
     case Connection::Fetch::Failed:
         *reason = Told(connection.failure(), connection.party());
         return std::nullopt;
@@ -164,13 +165,66 @@ std::optional<DestinationPaper> PaperOf(Connection& connection, const cups_dest_
                                                   landscapeTurn)};
 }
 
-std::optional<ModelReading> ReadModel(const QByteArray& model, int numOptions, cups_option_t* options) {
+QString ModelTooLarge(const QByteArray& model) {
+    // Each kind of entry that the library looks up among the ones of its
+    // kind read before it (papers, options, groups of options, values of
+    // the user's own), and all entries together: a real model holds some
+    // hundred of each, a few thousand entries in all, some ten thousand
+    // with the translations into many languages.
+    enum Kind { Papers, Options, Groups, Custom, Entries };
+    struct Bound {
+        qsizetype most;
+        const char* what;
+    };
+    static constexpr Bound kBounds[] = {
+        {10000, "papírbejegyzés"}, {2000, "beállítás"}, {500, "beállításcsoport"},
+        {2000, "egyéni értékbejegyzés"}, {200000, "bejegyzés"},
+    };
+    qsizetype counts[std::size(kBounds)] = {};
+    const auto kindOf = [](QByteArrayView keyword) -> std::optional<Kind> {
+        if (keyword == "PageSize" || keyword == "PageRegion" || keyword == "ImageableArea" ||
+            keyword == "PaperDimension")
+            return Papers;
+        if (keyword == "OpenUI" || keyword == "JCLOpenUI") return Options;
+        if (keyword == "OpenGroup" || keyword == "OpenSubGroup") return Groups;
+        if (keyword.startsWith("Custom") || keyword.startsWith("ParamCustom")) return Custom;
+        return std::nullopt;
+    };
+    // An entry begins every line (ended by CR, LF or both) that begins with
+    // "*" but for a comment ("*%"), a line within a quoted value counted
+    // too: no entry is left out.
+    const char* at = model.constData();
+    const char* const end = at + model.size();
+    while (at < end) {
+        const char* lineEnd = std::find_if(at, end, [](char c) { return c == '\r' || c == '\n'; });
+        if (lineEnd - at > 1 && at[0] == '*' && at[1] != '%') {
+            const char* keywordEnd = std::find_if(at + 1, lineEnd, [](char c) {
+                return c == ':' || c == ' ' || c == '\t' || c == '/';
+            });
+            std::optional<Kind> kind = kindOf(QByteArrayView(at + 1, keywordEnd - at - 1));
+            for (const Kind counted : {kind.value_or(Entries), Entries}) {
+                if (++counts[counted] > kBounds[counted].most)
+                    return QStringLiteral("több mint %1 %2")
+                        .arg(kBounds[counted].most)
+                        .arg(QString::fromUtf8(kBounds[counted].what));
+                if (counted == Entries) break;
+            }
+        }
+        at = lineEnd + 1;
+    }
+    return {};
+}
+
+std::optional<ModelReading> ReadModel(const QByteArray& model, int numOptions, cups_option_t* options,
+                                      aside::Watch* watch) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    if (model.isEmpty()) return std::nullopt;
+    if (model.isEmpty() || !ModelTooLarge(model).isEmpty()) return std::nullopt;
     // The library reads a model only from a file descriptor: it gets one
     // end of a socket pair, and the text is handed in at the other, so that
-    // no file is made for it, not even one in memory.
+    // no file is made for it, not even one in memory. The window stops the
+    // handing in when it stops waiting: the reading then ends with what it
+    // has.
     int ends[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return std::nullopt;
     std::thread feeder([&model, end = ends[1]] {
@@ -182,9 +236,15 @@ std::optional<ModelReading> ReadModel(const QByteArray& model, int numOptions, c
         }
         ::shutdown(end, SHUT_WR);
     });
-    // The reading takes its end and closes it.
-    ppd_file_t* ppd = ppdOpenFd(ends[0]);
-    feeder.join();
+    ppd_file_t* ppd;
+    {
+        const aside::Shutter stop =
+            watch ? watch->shutWhen(aside::Stage::Work, [end = ends[1]] { ::shutdown(end, SHUT_RDWR); })
+                  : aside::Shutter();
+        // The reading takes its end and closes it.
+        ppd = ppdOpenFd(ends[0]);
+        feeder.join();
+    }
     ::close(ends[1]);
     if (!ppd) return std::nullopt;
     ppdMarkDefaults(ppd);

@@ -23,7 +23,18 @@ struct ModelReading {
     Paper paper;
     PageTurn landscapeTurn = PageTurn::Landscape;
 };
-std::optional<ModelReading> ReadModel(const QByteArray& model, int numOptions, cups_option_t* options);
+// The window's `watch`, when given, stops the reading when the window stops
+// waiting for the talk. A model larger than any real one (see
+// ModelTooLarge) is not read.
+std::optional<ModelReading> ReadModel(const QByteArray& model, int numOptions, cups_option_t* options,
+                                      aside::Watch* watch = nullptr);
+
+// Why a printer's model is larger than any real one, worded for the user
+// ("több mint 200000 bejegyzés"), or nothing: the print system's library
+// builds on a model in time and memory growing faster than its entries, so
+// no model with more entries of a kind than a real one holds is handed to
+// it, whatever its size in bytes.
+QString ModelTooLarge(const QByteArray& model);
 
 // The paper a printer reports for `media` (an option's value, null for its
 // own default): the entry of that name in its "media-col-database", else

@@ -268,6 +268,43 @@ TEST(PaperOfModelFileTest, BytesThatAreNoModelGiveNothing) {
     }
 }
 
+// A model with more entries of a kind than a real one holds (papers,
+// options, groups of them, values of the user's own size, entries in all)
+// is told as too large and not read, whatever its size in bytes; up to the
+// bounds it is read as ever. Lines end in LF, CR LF or CR alike; comments
+// and lines that begin no entry do not count.
+TEST(PaperOfModelFileTest, AModelWithMoreEntriesThanARealOneIsNotRead) {
+    struct Case {
+        const char* line;  // %1: the entry's number
+        int most;
+        const char* told;
+    } cases[] = {
+        {"*ImageableArea P%1/P: \"0 0 1 1\"", 10000, "több mint 10000 papírbejegyzés"},
+        {"*OpenUI *O%1: PickOne", 2000, "több mint 2000 beállítás"},
+        {"*OpenSubGroup: S%1", 500, "több mint 500 beállításcsoport"},
+        {"*ParamCustomPageSize X%1: 1 int 0 1", 2000, "több mint 2000 egyéni értékbejegyzés"},
+        {"*a%1:b", 200000, "több mint 200000 bejegyzés"},
+    };
+    const char* const ends[] = {"\n", "\r\n", "\r"};
+    const auto lines = [&](const char* line, int count) {
+        QByteArray text;
+        for (int i = 0; i < count; ++i) text += QString::fromLatin1(line).arg(i).toLatin1() + ends[i % 3];
+        return text;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const QByteArray uncounted = "*%comment\nno entry\n*\n";
+        EXPECT_EQ(vplat::printsystem::ModelTooLarge(uncounted + lines(c.line, c.most)).toStdString(), "");
+        EXPECT_EQ(vplat::printsystem::ModelTooLarge(uncounted + lines(c.line, c.most + 1)).toStdString(), c.told);
+    }
+    const Options none(std::vector<std::pair<const char*, const char*>>{});
+    const std::optional<vplat::printsystem::ModelReading> within =
+        Read(Model(kPapers, "Plus90", lines("*Extra%1: \"\"", 100000)), none);
+    ASSERT_TRUE(within.has_value());
+    EXPECT_TRUE(NearPaper(within->paper, {QStringLiteral("Letter"), QSizeF(612, 792), QMarginsF(18, 22, 54, 36)}));
+    EXPECT_FALSE(Read(Model(kPapers, "Plus90", lines("*Extra%1: \"\"", 200000)), none).has_value());
+}
+
 // --- A printer's own report --------------------------------------------------------------
 
 // An IPP answer made by hand, freed at the end.

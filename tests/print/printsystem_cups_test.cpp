@@ -15,6 +15,7 @@
 #include <chrono>
 #include <thread>
 
+#include "common/filesizes.h"
 #include "platform/password.h"
 #include "platform/printsystem.h"
 #include "tests/print/printqueues.h"
@@ -111,6 +112,21 @@ QStringList MemoryFilesOpen() {
         if (target.contains(QLatin1String("/memfd:"))) held << target;
     }
     return held;
+}
+
+// The program's memory in KiB as the kernel tells it: "VmRSS" now,
+// "VmHWM" at its peak.
+qint64 ResidentKiB(const char* field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(QByteArray(field) + ':')) return line.mid(qstrlen(field) + 1).trimmed().split(' ')[0].toLongLong();
+    return 0;
+}
+// The peak of the program's memory starts anew from now.
+void ForgetPeakMemory() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly)) clear.write("5");
 }
 
 // A run without any print system behind the stand-in: it takes every
@@ -331,6 +347,50 @@ TEST_F(PrintThroughAFront, APasswordTheUserGivesPrintsAndOneRefusedStopsTheRun) 
     }
 }
 
+// A print system that asks for a password at every request: the password
+// the user gave once serves every later request of the print, the job's
+// cancel, its search and the look-up of its state among them, without
+// another window and after the window stopped waiting. A job the print
+// system cancels is told as cancelled; one it completed before the cancel
+// came (which it refuses then) is a print made.
+TEST_F(PrintThroughAFront, TheCancelSignsInAsThePrintDid) {
+    prepareKey();
+    const Destination destination("Varprinto-PDF");
+    // Time for the job to be printed before the deadline.
+    vplat::printsystem::SetPatience(1500ms);
+    constexpr int kGetJobAttributes = 0x0009;
+    struct Case {
+        const char* what;
+        std::vector<PrintFront::Rule> rules;
+        QString reason;  // empty: printed
+    } cases[] = {
+        {"no answer to the document", {{kSendDocument, Act::Silence}},
+         QStringLiteral("a nyomtatási rendszer 1.5 másodpercig nem válaszolt")},
+        {"the document's answer a byte at a time, the cancel refused",
+         {{kSendDocument, Act::Trickle, 1, 50}, {kCancelJob, Act::Status, 0, 0x0404}},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PrintFront& through = putInFront(c.rules);
+        through.requirePassword(cupsUser(), "titok");
+        ScriptPasswords({QStringLiteral("titok")});
+        const QHash<QString, QDateTime> files = JobFiles(out);
+        const std::vector<int> waiting = WaitingJobs("Varprinto-PDF");
+        press(Command::Coupons, 25000);
+        EXPECT_EQ(messages().join(u'|').toStdString(),
+                  c.reason.isEmpty() ? std::string() : (kRefused + c.reason + QStringLiteral(" !")).toStdString());
+        EXPECT_EQ(vplat::PasswordScript::shown().size(), 1u);
+        EXPECT_EQ(through.refusals(), 1) << "a request went without the sign-in";
+        const std::vector<int> requests = through.requests();
+        EXPECT_EQ(std::count(requests.begin(), requests.end(), kCancelJob), 1);
+        if (c.reason.isEmpty()) {
+            EXPECT_EQ(std::count(requests.begin(), requests.end(), kGetJobAttributes), 1);
+        }
+        expectMessageAndQueueAgree(files, waiting);
+    }
+}
+
 // Away from the window's thread no window can ask: the password is not
 // asked for at all, on a terminal least of all.
 TEST_F(PrintThroughAFront, APasswordIsNeverAskedOnTheTerminal) {
@@ -473,15 +533,31 @@ TEST_F(PrintThroughAFront, APrintTheWindowCallsFailedNeverPrints) {
 
 // A model file without end, or one that says it is larger than any real
 // one, is read no further than the bound on a printer's model: the run
-// says so at once, and the download stops there.
-TEST_F(PrintThroughAFront, AModelFileIsReadToItsBoundOnly) {
+// says so at once, and the download stops there. One within that bound but
+// with more entries than a real model holds (the shortest entries, 15 MiB
+// of them) is told as too large too, and never handed to the library that
+// would build on it: the print's memory stays within its bound.
+TEST_F(PrintThroughAFront, AModelIsReadToItsBoundsOnly) {
     prepareKey();
     const Destination destination("Varprinto-PDF");
-    for (const Act act : {Act::Endless, Act::Huge}) {
-        SCOPED_TRACE(act == Act::Endless ? "without end" : "of 4 GiB declared");
-        PrintFront& through = putInFront({{PrintFront::kGet, act, 0}});
-        expectFailureForBoth(QStringLiteral("a(z) Varprinto-PDF nyomtató modellfájlja túl nagy (több mint 16 MiB)"),
-                             vtest::TimeLimitMs(5000));
+    const QString tooLarge = QStringLiteral("a(z) Varprinto-PDF nyomtató modellfájlja túl nagy (%1)");
+    struct Case {
+        const char* what;
+        Act act;
+        int value;
+        QString bound;
+    } cases[] = {
+        {"without end", Act::Endless, 0, QStringLiteral("több mint 16 MiB")},
+        {"of 4 GiB declared", Act::Huge, 0, QStringLiteral("több mint 16 MiB")},
+        {"of 15 MiB of the shortest entries", Act::Entries, 15 * 1024, QStringLiteral("több mint 200000 bejegyzés")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PrintFront& through = putInFront({{PrintFront::kGet, c.act, 0, c.value}});
+        const qint64 before = ResidentKiB("VmRSS");
+        ForgetPeakMemory();
+        expectFailureForBoth(tooLarge.arg(c.bound), vtest::TimeLimitMs(5000));
+        EXPECT_LT(ResidentKiB("VmHWM") - before, filesize::kPrintTalkMemory / 1024 / 2);
         const qint64 sent = through.endlessBytes();
         EXPECT_LT(sent, 2 * (16 << 20) + (8 << 20));
         QTest::qWait(300);

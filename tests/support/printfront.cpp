@@ -251,6 +251,11 @@ OwnAnswer AnswerOfItsOwn(PrintFront::Act act, int value, int kind, const QByteAr
                     IppAnswerStart(0, requestId) + char(0x04),
                 IppAttribute(0x41, "printer-info", QByteArray(1000, 'x')).repeated(64)};
     }
+    case Act::Entries: {
+        QByteArray model = "*PPD-Adobe: \"4.3\"\n";
+        while (model.size() < qsizetype(value) * 1024) model += "*a:b\n";
+        return {HttpAnswer("text/plain", model), {}};
+    }
     default: return {};
     }
 }
@@ -407,6 +412,7 @@ void PrintFront::serve(std::shared_ptr<Connection> c) {
         case Act::Garbage:
         case Act::Endless:
         case Act::Huge:
+        case Act::Entries:
             pass = false;
             own = AnswerOfItsOwn(act, value, k, r.data.mid(4, 4));
             return true;

@@ -42,6 +42,7 @@ public:
         Garbage,     // answered here with an IPP answer whose bytes make no sense
         Endless,     // answered here without end (a model file, or an IPP answer), its length not given
         Huge,        // answered here without end, a length of 4 GiB declared
+        Entries,     // a model answered here: `value` KiB of the shortest entries ("*a:b")
     };
     struct Rule {
         int kind;
