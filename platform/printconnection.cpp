@@ -123,13 +123,11 @@ constexpr std::chrono::milliseconds kContinueWait{1000};
 // before it: a later question means that bytes came in between.
 constexpr std::chrono::milliseconds kLateAsking{50};
 
-// Whether no byte of the answer to the library's request came yet: the
-// request's own fields (its date among them) are still there, which the
-// first line of any answer clears, "100 Continue" included.
+// Whether the library, its request sent, has no line of an answer yet but
+// for a "100 Continue", which is none.
 bool NoAnswerBegun(http_t* http) {
-    const char* date = httpGetField(http, HTTP_FIELD_DATE);
-    return httpGetState(http) == HTTP_STATE_POST_RECV && httpGetStatus(http) == HTTP_STATUS_CONTINUE &&
-           httpGetReady(http) == 0 && date && *date;
+    return httpGetState(http) == HTTP_STATE_POST_SEND && httpGetStatus(http) == HTTP_STATUS_CONTINUE &&
+           httpGetReady(http) == 0;
 }
 
 // The identity of the socket a descriptor stands for, whatever its number.
@@ -582,8 +580,8 @@ int Connection::Silence(http_t* http, void* self) {
         const Clock::time_point waitBegan = now - c->wait_;
         if (c->firstWait_) {
             // Before the first wait of a library call, the library waited
-            // for "100 Continue": when that passed without a byte too, the
-            // silence began with the step.
+            // for "100 Continue": when that passed without an answer too,
+            // the silence began with the step.
             if (!(c->libraryStep_ && NoAnswerBegun(http))) c->silentSince_ = waitBegan;
         } else if (heard != c->heard_ || sinceAsked > c->wait_ + kLateAsking) {
             c->silentSince_ = waitBegan;

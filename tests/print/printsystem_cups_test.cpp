@@ -221,23 +221,30 @@ TEST_F(PrintThroughAFront, ASilentStepEndsTheRunAndLeavesNoJobBehind) {
         const char* what;
         PrintFront::Rule rule;
         bool jobMade;  // the silence comes after the job was made
+        int patience;  // seconds; the library's own look-up first waits a second for "100 Continue"
     } cases[] = {
-        {"the first printer query", {kGetPrinterAttributes, Act::Silence}, false},
-        {"the printer's model", {PrintFront::kGet, Act::Silence}, false},
-        {"the job's creation", {kCreateJob, Act::Silence}, false},
-        {"the document's upload", {kSendDocument, Act::Silence}, true},
+        {"the first printer query", {kGetPrinterAttributes, Act::Silence}, false, 2},
+        {"the printer's model", {PrintFront::kGet, Act::Silence}, false, 1},
+        {"the job's creation", {kCreateJob, Act::Silence}, false, 1},
+        {"the document's upload", {kSendDocument, Act::Silence}, true, 1},
     };
     // Each step for the coupons; the listing, which ends its run through
     // the same printer, at the step that makes a job to cancel.
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        vplat::printsystem::SetPatience(std::chrono::seconds(c.patience));
         for (const Command command : {Command::Coupons, Command::Listing}) {
             if (command == Command::Listing && !c.jobMade) continue;
             SCOPED_TRACE(Name(command));
             const std::vector<int> before = WaitingJobs("Varprinto-PDF");
             PrintFront& through = putInFront({c.rule});
             Watch watch;
-            expectRunStops(command, NoAnswer(kPatienceSeconds));
+            QElapsedTimer run;
+            run.start();
+            expectRunStops(command, NoAnswer(c.patience));
+            // The step ends when its patience is out, not later.
+            EXPECT_GE(run.elapsed(), c.patience * 1000);
+            EXPECT_LT(run.elapsed(), c.patience * 1000 + vtest::TimeLimitMs(500));
             EXPECT_GE(watch.ticks, 5) << "the window stood still while the run waited";
             // A job made is cancelled.
             const std::vector<int> requests = through.requests();
