@@ -14,14 +14,17 @@ namespace vplat {
 
 namespace {
 bool g_scripted = false;
-std::deque<std::optional<QString>> g_answers;
+std::deque<std::function<std::optional<QString>()>> g_answers;
 std::vector<ShownPasswordRequest> g_shown;
 }  // namespace
 
 namespace PasswordScript {
 void enable(bool on) { g_scripted = on; }
-void setNextPassword(const QString& password) { g_answers.emplace_back(password); }
-void setNextCancel() { g_answers.emplace_back(std::nullopt); }
+void setNextPassword(const QString& password) {
+    g_answers.emplace_back([password] { return std::optional<QString>(password); });
+}
+void setNextCancel() { g_answers.emplace_back([] { return std::optional<QString>(); }); }
+void setNextAnswer(std::function<std::optional<QString>()> answer) { g_answers.push_back(std::move(answer)); }
 const std::vector<ShownPasswordRequest>& shown() { return g_shown; }
 void clear() {
     g_shown.clear();
@@ -61,9 +64,9 @@ std::optional<QString> AskPassword(const QString& server, const QString& user, Q
     if (g_scripted) {
         g_shown.push_back({server, user, asker});
         if (g_answers.empty()) return std::nullopt;
-        const std::optional<QString> answer = g_answers.front();
+        const std::function<std::optional<QString>()> answer = std::move(g_answers.front());
         g_answers.pop_front();
-        return answer;
+        return answer();
     }
     PasswordDialog dialog(server, user, parent, asker);
     dialog.setWindowFlag(Qt::WindowStaysOnTopHint, parent && (parent->windowFlags() & Qt::WindowStaysOnTopHint));

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -48,11 +49,13 @@ struct ShownPasswordRequest {
 
 // Test hook: while scripting is on, no window is shown; each request is
 // recorded and answered with the next queued password, or cancelled when
-// none is queued.
+// none is queued. An answer may be what a function returns, called while
+// the window would be shown (nothing: cancelled).
 namespace PasswordScript {
 void enable(bool on = true);
 void setNextPassword(const QString& password);
 void setNextCancel();
+void setNextAnswer(std::function<std::optional<QString>()> answer);
 const std::vector<ShownPasswordRequest>& shown();
 void clear();
 }  // namespace PasswordScript

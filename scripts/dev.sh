@@ -19,7 +19,8 @@ asan_build=${ASAN_BUILD_DIR:-build-asan}
 
 packages=(qt6-base-dev qt6-base-dev-tools libgtest-dev libgmock-dev libbenchmark-dev cmake
           ninja-build g++ pkg-config fonts-dejavu-core fonts-liberation poppler-utils xvfb xauth
-          xclip xdotool clang libclang-rt-14-dev cups libcups2-dev cups-ipp-utils dbus-daemon libssl3)
+          xclip xdotool clang libclang-rt-14-dev cups libcups2-dev cups-ipp-utils dbus-daemon libssl3
+          libxcb1-dev)
 
 missing=()
 for p in "${packages[@]}"; do

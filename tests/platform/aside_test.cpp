@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QTest>
 #include <QThread>
@@ -20,6 +21,7 @@
 
 #include "platform/aside.h"
 #include "tests/support/idle.h"
+#include "tests/support/ownrun.h"
 #include "tests/support/timing.h"
 
 namespace {
@@ -163,6 +165,34 @@ TEST(Aside, OffTheWindowsThreadTheWorkRunsAtOnce) {
         EXPECT_TRUE(ranHere);
         EXPECT_EQ(outcome.ended, Ended::Done);
     }).join();
+}
+
+// A work the window left running, deaf to every shut, ends before the
+// program does: the program waits for it at its end, while what the work
+// may use still stands (or ends at once without destroying it). Played in
+// a program of its own.
+TEST(Aside, AWorkLeftRunningEndsBeforeTheProgramDoes) {
+    if (vtest::OwnPart() == QLatin1String("left")) {
+        const Outcome outcome = RunAside(
+            [](Watch& watch) {
+                while (!watch.abandoned()) std::this_thread::sleep_for(5ms);
+                std::this_thread::sleep_for(1500ms);
+                vtest::PrintForRunner(QStringLiteral("work"), QCoreApplication::instance()
+                                                                  ? QStringLiteral("ended, the application there")
+                                                                  : QStringLiteral("ended, the application gone"));
+            },
+            Clock::now() + 100ms, 100ms);
+        EXPECT_EQ(outcome.ended, Ended::Left);
+        return;
+    }
+    const vtest::OwnRun program =
+        vtest::RunTestAlone(QStringLiteral("Aside.AWorkLeftRunningEndsBeforeTheProgramDoes"), QStringLiteral("left"),
+                            QGuiApplication::platformName(), vtest::TimeLimitMs(20000));
+    ASSERT_TRUE(program.finished);
+    EXPECT_FALSE(program.crashed) << program.output.toStdString();
+    EXPECT_EQ(program.exitCode, 0) << program.output.toStdString();
+    EXPECT_EQ(program.printed(QStringLiteral("work")).toStdString(), "ended, the application there")
+        << program.output.toStdString();
 }
 
 }  // namespace

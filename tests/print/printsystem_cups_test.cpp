@@ -9,21 +9,31 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDateTime>
+#include <QGuiApplication>
 #include <QCursor>
 #include <QTimer>
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
+#include <map>
 #include <thread>
 
 #include "common/filesizes.h"
 #include "platform/password.h"
 #include "platform/printsystem.h"
+#include "platform/system.h"
 #include "tests/print/printqueues.h"
 #include "tests/support/filesizelimit.h"
 #include "tests/support/idle.h"
 #include "tests/support/openrecord.h"
+#include "tests/support/ownrun.h"
 #include "tests/support/printfront.h"
 #include "tests/support/tlswebserver.h"
+#include "tests/support/windowclose.h"
 
 using namespace cupstest;
 using vplat::MsgBoxScript::shown;
@@ -398,6 +408,31 @@ TEST_F(PrintThroughAFront, TheCancelSignsInAsThePrintDid) {
     }
 }
 
+// A job the print system refused until the user signs in was never made:
+// when the program is told to end while the password window is open, the
+// password given then is not sent, and no job is looked for or cancelled.
+TEST_F(PrintThroughAFront, AJobRefusedForASignInIsNoJobMade) {
+    prepareKey();
+    const Destination destination("Varprinto-PDF");
+    PrintFront& through = putInFront({});
+    through.requirePassword(cupsUser(), "titok", {kCreateJob});
+    vplat::PasswordScript::clear();
+    vplat::PasswordScript::setNextAnswer([] {
+        vplat::EndProgram();
+        return std::optional<QString>(QStringLiteral("titok"));
+    });
+    const std::vector<int> waiting = WaitingJobs("Varprinto-PDF");
+    press(Command::Coupons, 25000);
+    EXPECT_EQ(vplat::PasswordScript::shown().size(), 1u);
+    constexpr int kGetJobs = 0x000A;
+    const std::vector<int> requests = through.requests();
+    EXPECT_EQ(std::count(requests.begin(), requests.end(), kCreateJob), 1);
+    EXPECT_EQ(std::count(requests.begin(), requests.end(), kGetJobs), 0);
+    EXPECT_EQ(std::count(requests.begin(), requests.end(), kCancelJob), 0);
+    for (const QString& said : messages()) EXPECT_FALSE(said.contains(QStringLiteral("kinyomtatódhat"))) << said.toStdString();
+    EXPECT_TRUE(LeftWaiting("Varprinto-PDF", waiting).empty());
+}
+
 // Away from the window's thread no window can ask: the password is not
 // asked for at all, on a terminal least of all.
 TEST_F(PrintThroughAFront, APasswordIsNeverAskedOnTheTerminal) {
@@ -730,8 +765,7 @@ TEST_F(PrintQueues, APrinterAddressServedByAWebServerIsToldAsSuch) {
 // it does not wait out the run's time. Played in a program of its own (an
 // application told to end stays so).
 TEST_F(PrintWithASilentPrintSystem, AProgramToldToEndDuringARunEndsThen) {
-    if (qEnvironmentVariableIsSet("VARMOLA_END_DURING_RUN")) {
-        // The program told to end.
+    if (vtest::OwnPart() == QLatin1String("quit")) {
         PrintFront silent({});
         ASSERT_TRUE(silent.ok());
         const CupsServer server(silent.path());
@@ -742,29 +776,103 @@ TEST_F(PrintWithASilentPrintSystem, AProgramToldToEndDuringARunEndsThen) {
         QTimer::singleShot(0, qApp, [&] {
             run.start();
             press(Command::Coupons, 25000);
-            std::printf("[ ended after ] %lld ms\n", run.elapsed());
-            std::fflush(stdout);
+            vtest::PrintForRunner(QStringLiteral("ended after"), QString::number(run.elapsed()));
         });
         QTimer::singleShot(300, qApp, &QCoreApplication::quit);
         QApplication::exec();
         return;
     }
-    QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("VARMOLA_END_DURING_RUN"), QStringLiteral("1"));
-    program.setProcessEnvironment(environment);
-    program.start(QCoreApplication::applicationFilePath(),
-                  {QStringLiteral("--gtest_filter=PrintWithASilentPrintSystem.AProgramToldToEndDuringARunEndsThen"),
-                   QStringLiteral("-platform"), QStringLiteral("offscreen")});
-    ASSERT_TRUE(program.waitForFinished(vtest::TimeLimitMs(60000)));
-    const QString output = QString::fromUtf8(program.readAllStandardOutput());
-    EXPECT_EQ(program.exitCode(), 0) << output.toStdString();
-    static const QRegularExpression ended(QStringLiteral("\\[ ended after \\] (\\d+) ms"));
-    const QRegularExpressionMatch m = ended.match(output);
-    ASSERT_TRUE(m.hasMatch()) << output.toStdString();
+    const vtest::OwnRun program =
+        vtest::RunTestAlone(QStringLiteral("PrintWithASilentPrintSystem.AProgramToldToEndDuringARunEndsThen"),
+                            QStringLiteral("quit"), QStringLiteral("offscreen"), vtest::TimeLimitMs(60000));
+    ASSERT_TRUE(program.finished);
+    EXPECT_EQ(program.exitCode, 0) << program.output.toStdString();
+    const QString ended = program.printed(QStringLiteral("ended after"));
+    ASSERT_FALSE(ended.isEmpty()) << program.output.toStdString();
     // Told to end at 0.3 s: it ends within the second after, not after the
     // ten seconds of patience.
-    EXPECT_LT(m.captured(1).toInt(), vtest::TimeLimitMs(1300)) << output.toStdString();
+    EXPECT_LT(ended.toInt(), vtest::TimeLimitMs(1300)) << program.output.toStdString();
+}
+
+// A print ended from outside while its document waits for the print
+// system's answer: by SIGTERM, SIGHUP or SIGINT (a log-out, a shutdown,
+// kill, Ctrl+C), or by the window manager's close (the title bar's button,
+// Alt+F4). The program ends as closing its window does: the run stops
+// waiting, the job it made is cancelled at once, then the program ends.
+// Outside a print a signal ends the program at once, as ever. Each played
+// in a program of its own.
+TEST_F(PrintThroughAFront, AProgramEndedFromOutsideDuringAPrintCancelsItsJobThenEnds) {
+    const QString part = vtest::OwnPart();
+    const std::map<QString, int> endingSignals = {
+        {QStringLiteral("SIGTERM"), SIGTERM}, {QStringLiteral("SIGHUP"), SIGHUP}, {QStringLiteral("SIGINT"), SIGINT}};
+    if (!part.isEmpty()) {
+        const bool afterAPrint = part == QLatin1String("after a print");
+        // The patience of a print as it is: the end does not wait for it.
+        vplat::printsystem::SetPatience(vplat::printsystem::kPatience);
+        prepareKey();
+        const Destination destination("Varprinto-PDF");
+        PrintFront& through = putInFront(afterAPrint ? std::vector<PrintFront::Rule>{}
+                                                      : std::vector<PrintFront::Rule>{{kSendDocument, Act::Silence}});
+        const unsigned long window = form.winId();
+        std::atomic<long long> endedAt{0};
+        std::thread ending;
+        QTimer::singleShot(0, qApp, [&] {
+            if (!afterAPrint) {
+                ending = std::thread([&] {
+                    // Once the document went out, and its answer is waited for.
+                    const auto sent = [&] {
+                        const std::vector<int> requests = through.requests();
+                        return std::count(requests.begin(), requests.end(), kSendDocument) > 0;
+                    };
+                    while (!sent()) std::this_thread::sleep_for(10ms);
+                    std::this_thread::sleep_for(200ms);
+                    endedAt = QDateTime::currentMSecsSinceEpoch();
+                    if (part == QLatin1String("close"))
+                        vtest::AskWindowToClose(window);
+                    else
+                        ::kill(::getpid(), endingSignals.at(part));
+                });
+            }
+            press(Command::Coupons, 25000);
+            if (afterAPrint) ::kill(::getpid(), SIGTERM);
+        });
+        QApplication::exec();
+        if (ending.joinable()) ending.join();
+        QStringList kinds;
+        for (int kind : through.requests()) kinds << QString::number(kind, 16);
+        vtest::PrintForRunner(QStringLiteral("requests"), kinds.join(u' '));
+        vtest::PrintForRunner(QStringLiteral("ended after"),
+                              QString::number(QDateTime::currentMSecsSinceEpoch() - endedAt));
+        return;
+    }
+    const QString platform = QGuiApplication::platformName();
+    QStringList parts = {QStringLiteral("SIGTERM"), QStringLiteral("SIGHUP"), QStringLiteral("SIGINT")};
+    if (platform == QLatin1String("xcb")) parts << QStringLiteral("close");
+    parts << QStringLiteral("after a print");
+    for (const QString& ending : parts) {
+        SCOPED_TRACE(ending.toStdString());
+        const QHash<QString, QDateTime> files = JobFiles(out);
+        const std::vector<int> waiting = WaitingJobs("Varprinto-PDF");
+        const vtest::OwnRun program = vtest::RunTestAlone(
+            QStringLiteral("PrintThroughAFront.AProgramEndedFromOutsideDuringAPrintCancelsItsJobThenEnds"), ending,
+            platform, vtest::TimeLimitMs(60000));
+        ASSERT_TRUE(program.finished) << program.output.toStdString();
+        if (ending == QLatin1String("after a print")) {
+            EXPECT_TRUE(program.crashed) << "the signal did not end the program at once: "
+                                         << program.output.toStdString();
+            EXPECT_FALSE(nextJob(files, vtest::TimeLimitMs(30000)).isEmpty()) << "nothing printed";
+            continue;
+        }
+        EXPECT_FALSE(program.crashed) << program.output.toStdString();
+        EXPECT_EQ(program.exitCode, 0) << program.output.toStdString();
+        EXPECT_EQ(program.printed(QStringLiteral("requests")).split(u' ').count(QStringLiteral("8")), 1)
+            << "the job was not cancelled once: " << program.output.toStdString();
+        const QString ended = program.printed(QStringLiteral("ended after"));
+        ASSERT_FALSE(ended.isEmpty()) << program.output.toStdString();
+        EXPECT_LT(ended.toInt(), vtest::TimeLimitMs(2000));
+        EXPECT_TRUE(nextJob(files, 1500).isEmpty()) << "the job printed after all";
+        EXPECT_TRUE(LeftWaiting("Varprinto-PDF", waiting).empty()) << "a job was left waiting";
+    }
 }
 
 }  // namespace

@@ -303,9 +303,10 @@ PrintFront::~PrintFront() {
     if (!folder_.isEmpty()) QDir(folder_).removeRecursively();
 }
 
-void PrintFront::requirePassword(const QByteArray& user, const QByteArray& password) {
+void PrintFront::requirePassword(const QByteArray& user, const QByteArray& password, std::vector<int> kinds) {
     std::lock_guard lock(mutex_);
     authorization_ = "Basic " + (user + ':' + password).toBase64();
+    guarded_ = std::move(kinds);
 }
 
 void PrintFront::requireNegotiate() {
@@ -356,10 +357,12 @@ void PrintFront::serve(std::shared_ptr<Connection> c) {
     }
     QByteArray authorization;
     bool negotiate;
+    std::vector<int> guarded;
     {
         std::lock_guard lock(mutex_);
         authorization = authorization_;
         negotiate = negotiate_;
+        guarded = guarded_;
     }
     bool silent = scheduler_.isEmpty();  // this connection gets no answer
     bool armed = false;                  // StopAll once the answer came whole
@@ -388,6 +391,7 @@ void PrintFront::serve(std::shared_ptr<Connection> c) {
         kind = k;
         answerAct = Act::Drop;
         releaseAt.reset();
+        if (!guarded.empty() && std::find(guarded.begin(), guarded.end(), k) == guarded.end()) r.authorized = true;
         if (!r.authorized) {
             pass = false;
             std::lock_guard lock(mutex_);

@@ -58,9 +58,10 @@ public:
     PrintFront(const PrintFront&) = delete;
     PrintFront& operator=(const PrintFront&) = delete;
 
-    // Requests need the password of `user` (Basic authentication); the
-    // header is taken away before a request is passed on.
-    void requirePassword(const QByteArray& user, const QByteArray& password);
+    // Requests (of these kinds; none given: of every kind) need the password
+    // of `user` (Basic authentication); the header is taken away before a
+    // request is passed on.
+    void requirePassword(const QByteArray& user, const QByteArray& password, std::vector<int> kinds = {});
     // Requests need a Kerberos sign-in ("Negotiate"), which no test has.
     void requireNegotiate();
 
@@ -90,6 +91,7 @@ private:
     std::atomic<int> refusals_{0};
     std::atomic<qint64> endlessBytes_{0};
     QByteArray authorization_;  // "Basic ..." expected, empty: none
+    std::vector<int> guarded_;  // the kinds of request that need it, empty: every kind
     bool negotiate_ = false;
     mutable std::mutex mutex_;
     std::vector<int> requests_;
