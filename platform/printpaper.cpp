@@ -165,53 +165,48 @@ std::optional<DestinationPaper> PaperOf(Connection& connection, const cups_dest_
                                                   landscapeTurn)};
 }
 
-QString ModelTooLarge(const QByteArray& model) {
-    // Each kind of entry that the library looks up among the ones of its
-    // kind read before it (papers, options, groups of options, values of
-    // the user's own), and all entries together: a real model holds some
-    // hundred of each, a few thousand entries in all, some ten thousand
-    // with the translations into many languages.
-    enum Kind { Papers, Options, Groups, Custom, Entries };
-    struct Bound {
-        qsizetype most;
-        const char* what;
-    };
-    static constexpr Bound kBounds[] = {
-        {10000, "papírbejegyzés"}, {2000, "beállítás"}, {500, "beállításcsoport"},
-        {2000, "egyéni értékbejegyzés"}, {200000, "bejegyzés"},
-    };
-    qsizetype counts[std::size(kBounds)] = {};
-    const auto kindOf = [](QByteArrayView keyword) -> std::optional<Kind> {
+ModelEntries CountModelEntries(const QByteArray& model) {
+    ModelEntries entries;
+    const auto kindOf = [&](QByteArrayView keyword) -> qsizetype* {
         if (keyword == "PageSize" || keyword == "PageRegion" || keyword == "ImageableArea" ||
             keyword == "PaperDimension")
-            return Papers;
-        if (keyword == "OpenUI" || keyword == "JCLOpenUI") return Options;
-        if (keyword == "OpenGroup" || keyword == "OpenSubGroup") return Groups;
-        if (keyword.startsWith("Custom") || keyword.startsWith("ParamCustom")) return Custom;
-        return std::nullopt;
+            return &entries.papers;
+        if (keyword == "OpenUI" || keyword == "JCLOpenUI") return &entries.options;
+        if (keyword == "OpenGroup" || keyword == "OpenSubGroup") return &entries.groups;
+        if (keyword.startsWith("Custom") || keyword.startsWith("ParamCustom")) return &entries.custom;
+        return nullptr;
     };
-    // An entry begins every line (ended by CR, LF or both) that begins with
-    // "*" but for a comment ("*%"), a line within a quoted value counted
-    // too: no entry is left out.
     const char* at = model.constData();
     const char* const end = at + model.size();
     while (at < end) {
         const char* lineEnd = std::find_if(at, end, [](char c) { return c == '\r' || c == '\n'; });
         if (lineEnd - at > 1 && at[0] == '*' && at[1] != '%') {
-            const char* keywordEnd = std::find_if(at + 1, lineEnd, [](char c) {
-                return c == ':' || c == ' ' || c == '\t' || c == '/';
-            });
-            std::optional<Kind> kind = kindOf(QByteArrayView(at + 1, keywordEnd - at - 1));
-            for (const Kind counted : {kind.value_or(Entries), Entries}) {
-                if (++counts[counted] > kBounds[counted].most)
-                    return QStringLiteral("több mint %1 %2")
-                        .arg(kBounds[counted].most)
-                        .arg(QString::fromUtf8(kBounds[counted].what));
-                if (counted == Entries) break;
-            }
+            const char* keywordEnd =
+                std::find_if(at + 1, lineEnd, [](char c) { return c == ':' || c == ' ' || c == '\t' || c == '/'; });
+            if (qsizetype* kind = kindOf(QByteArrayView(at + 1, keywordEnd - at - 1))) ++*kind;
+            ++entries.all;
         }
         at = lineEnd + 1;
     }
+    return entries;
+}
+
+QString ModelTooLarge(const QByteArray& model) {
+    // A real model holds some hundred entries of each kind, a few thousand
+    // entries in all, some ten thousand with the translations into many
+    // languages.
+    const ModelEntries entries = CountModelEntries(model);
+    struct Bound {
+        qsizetype count;
+        qsizetype most;
+        const char* what;
+    };
+    for (const Bound& bound : {Bound{entries.papers, 10000, "papírbejegyzés"}, Bound{entries.options, 2000, "beállítás"},
+                               Bound{entries.groups, 500, "beállításcsoport"},
+                               Bound{entries.custom, 2000, "egyéni értékbejegyzés"},
+                               Bound{entries.all, 200000, "bejegyzés"}})
+        if (bound.count > bound.most)
+            return QStringLiteral("több mint %1 %2").arg(bound.most).arg(QString::fromUtf8(bound.what));
     return {};
 }
 

@@ -29,6 +29,17 @@ struct ModelReading {
 std::optional<ModelReading> ReadModel(const QByteArray& model, int numOptions, cups_option_t* options,
                                       aside::Watch* watch = nullptr);
 
+// The entries of a printer's model, all of them and those of each kind the
+// print system's library looks up among the ones of its kind read before
+// (papers, options, groups of options, values of the user's own): every
+// line (ended by CR, LF or both) that begins with "*" but for a comment
+// ("*%") counts, a line within a quoted value too, so that no entry the
+// library makes is left out.
+struct ModelEntries {
+    qsizetype papers = 0, options = 0, groups = 0, custom = 0, all = 0;
+};
+ModelEntries CountModelEntries(const QByteArray& model);
+
 // Why a printer's model is larger than any real one, worded for the user
 // ("több mint 200000 bejegyzés"), or nothing: the print system's library
 // builds on a model in time and memory growing faster than its entries, so
