@@ -5,9 +5,7 @@
 // on it (PlacePage). A model's declared paper goes through PaperOfModel and
 // the same check. Every answer's status is told to the user
 // (FailureOfAnswer, Wording), and an answer that asks for a sign-in names
-// the ways it takes in its "WWW-Authenticate" field (SignInWays). Before a
-// printer's model is handed to the library, its entries are counted
-// (CountModelEntries).
+// the ways it takes in its "WWW-Authenticate" field (SignInWays).
 //
 // Input: one byte of choices, then
 //   bit 0   the rest is six numbers of a model's paper (width, length and
@@ -15,9 +13,6 @@
 //           bytes of a double; a missing area when bit 1 is set), not an
 //           IPP answer
 //   bit 5   the rest is a "WWW-Authenticate" field, not an IPP answer
-//   bit 6   the rest is a printer's model: the entries counted of it
-//           (CountModelEntries) are never fewer than the print system's
-//           library makes of it
 //   bit 2-4 the "media" option beside the answer: none, or one of a few
 //           names (see kMedia)
 //   else    an IPP message, as the printer or the print system sends it
@@ -28,12 +23,6 @@
 #include <QRegularExpression>
 
 #include <cups/cups.h>
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-#include <cups/ppd.h>
-#pragma GCC diagnostic pop
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "platform/paper.h"
 #include "platform/printconnection.h"
@@ -139,41 +128,6 @@ ssize_t Read(void* context, ipp_uchar_t* buffer, size_t bytes) {
 
 }  // namespace
 
-// The library's own reading of a model (no more than a pipe holds): what it
-// makes of the model's entries is never more than was counted of them. A
-// model may use some options of the page description language's own
-// without declaring them (44 such names the library knows), and the library
-// puts options that stand in no group into groups of its own ("General",
-// "JCL"); a model of the user's own sizes adds a paper "Custom".
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-void CheckModelEntriesCounted(const QByteArray& model) {
-    const vplat::printsystem::ModelEntries counted = vplat::printsystem::CountModelEntries(model);
-    int ends[2];
-    if (::pipe2(ends, O_CLOEXEC) != 0) return;
-    const bool whole = ::write(ends[1], model.constData(), size_t(model.size())) == model.size();
-    ::close(ends[1]);
-    ppd_file_t* ppd = whole ? ppdOpenFd(ends[0]) : nullptr;
-    if (!whole) ::close(ends[0]);
-    if (!ppd) return;
-    qsizetype options = 0, groups = ppd->num_groups;
-    for (int g = 0; g < ppd->num_groups; ++g) {
-        options += ppd->groups[g].num_options;
-        groups += ppd->groups[g].num_subgroups;
-        for (int s = 0; s < ppd->groups[g].num_subgroups; ++s) options += ppd->groups[g].subgroups[s].num_options;
-    }
-    const QString seen = QStringLiteral("%1 entries, %2 papers, %3 options, %4 groups, %5 custom counted")
-                             .arg(counted.all).arg(counted.papers).arg(counted.options).arg(counted.groups)
-                             .arg(counted.custom);
-    FUZZ_CHECK(ppd->num_attrs <= counted.all, QStringLiteral("%1 attributes; ").arg(ppd->num_attrs) + seen);
-    FUZZ_CHECK(ppd->num_sizes <= counted.papers + counted.custom,
-               QStringLiteral("%1 sizes; ").arg(ppd->num_sizes) + seen);
-    FUZZ_CHECK(options <= counted.options + 44, QStringLiteral("%1 options; ").arg(options) + seen);
-    FUZZ_CHECK(groups <= counted.groups + 2, QStringLiteral("%1 groups; ").arg(groups) + seen);
-    ppdClose(ppd);
-}
-#pragma GCC diagnostic pop
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Input in(data, size);
     const uint8_t choices = in.byte();
@@ -187,10 +141,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!declared.area)
             FUZZ_CHECK(paper.margins.isNull(), Described(paper));
         CheckChecked(paper);
-        return 0;
-    }
-    if (choices & 0x40) {
-        CheckModelEntriesCounted(in.rest().toByteArray());
         return 0;
     }
     if (choices & 0x20) {

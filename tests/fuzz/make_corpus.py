@@ -629,8 +629,23 @@ def printerpaper_seeds():
            b'*CloseGroup: General\n*InputSlot Tray1: ""\n*ImageableArea A4/A4: "10 20 565 802"\n'
            b'*PaperDimension A4/A4: "595 842"\n*CustomPageSize True: "pop pop pop\n*NotAnEntry\n setpagedevice"\n'
            b'*ParamCustomPageSize Width: 1 points 36 1000\n*% a comment\n')
-    write(t, "model_ppd", bytes([0x40]) + ppd)
-    write(t, "model_ppd_cr", bytes([0x40]) + ppd.replace(b"\n", b"\r"))
+
+
+def printermodel_seeds():
+    t = "printermodel"
+    # A model of every kind of entry counted, a quoted value over lines, a
+    # comment; then the same with CR line ends.
+    ppd = (b'*PPD-Adobe: "4.3"\n*FormatVersion: "4.3"\n*LanguageVersion: English\n*LanguageEncoding: ISOLatin1\n'
+           b'*PCFileName: "VTEST.PPD"\n*ModelName: "Teszt"\n*NickName: "Teszt"\n*OpenGroup: General/Altalanos\n'
+           b'*OpenUI *PageSize/Media Size: PickOne\n*DefaultPageSize: A4\n*PageSize A4/A4: "<</PageSize[595 842]>>'
+           b'setpagedevice"\n*PageSize Kupon: "x"\n*CloseUI: *PageSize\n*OpenSubGroup: Extra\n'
+           b'*OpenUI *Duplex: PickOne\n*Duplex None: ""\n*CloseUI: *Duplex\n*CloseSubGroup: Extra\n'
+           b'*CloseGroup: General\n*InputSlot Tray1: ""\n*ImageableArea A4/A4: "10 20 565 802"\n'
+           b'*PaperDimension A4/A4: "595 842"\n*CustomPageSize True: "pop pop pop\n*NotAnEntry\n setpagedevice"\n'
+           b'*ParamCustomPageSize Width: 1 points 36 1000\n*% a comment\n*JCLOpenUI *JCLTray: PickOne\n'
+           b'*JCLTray A: ""\n*JCLCloseUI: *JCLTray\n')
+    write(t, "model", ppd)
+    write(t, "model_cr", ppd.replace(b"\n", b"\r"))
 
 
 def main():
@@ -652,6 +667,7 @@ def main():
     settings_seeds()
     optilist_seeds()
     printerpaper_seeds()
+    printermodel_seeds()
 
 
 if __name__ == "__main__":

@@ -251,11 +251,8 @@ OwnAnswer AnswerOfItsOwn(PrintFront::Act act, int value, int kind, const QByteAr
                     IppAnswerStart(0, requestId) + char(0x04),
                 IppAttribute(0x41, "printer-info", QByteArray(1000, 'x')).repeated(64)};
     }
-    case Act::Entries: {
-        QByteArray model = "*PPD-Adobe: \"4.3\"\n";
-        while (model.size() < qsizetype(value) * 1024) model += "*a:b\n";
-        return {HttpAnswer("text/plain", model), {}};
-    }
+    case Act::Entries:
+        return {HttpAnswer("text/plain", "*PPD-Adobe: \"4.3\"\n" + QByteArray("*a:b\n").repeated(value * 1024 / 5)), {}};
     default: return {};
     }
 }
@@ -441,7 +438,10 @@ void PrintFront::serve(std::shared_ptr<Connection> c) {
                                                "Content-Type: text/plain\r\n"
                                                "Content-Length: 0\r\n\r\n");
         } else if (own) {
-            toClient += own->start;
+            if (toClient.isEmpty())
+                toClient = std::move(own->start);
+            else
+                toClient += own->start;
             endless = !own->again.isEmpty();
             if (!endless) own.reset();
         }
