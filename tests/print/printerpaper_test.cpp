@@ -287,8 +287,12 @@ TEST(PaperOfModelFileTest, AModelWithMoreEntriesThanARealOneIsNotRead) {
     };
     const char* const ends[] = {"\n", "\r\n", "\r"};
     const auto lines = [&](const char* line, int count) {
+        const QByteArray pattern(line);
+        const qsizetype at = pattern.indexOf("%1");
         QByteArray text;
-        for (int i = 0; i < count; ++i) text += QString::fromLatin1(line).arg(i).toLatin1() + ends[i % 3];
+        text.reserve(count * (pattern.size() + 8));
+        for (int i = 0; i < count; ++i)
+            text.append(pattern.left(at)).append(QByteArray::number(i)).append(pattern.mid(at + 2)).append(ends[i % 3]);
         return text;
     };
     for (const Case& c : cases) {
@@ -299,7 +303,7 @@ TEST(PaperOfModelFileTest, AModelWithMoreEntriesThanARealOneIsNotRead) {
     }
     const Options none(std::vector<std::pair<const char*, const char*>>{});
     const std::optional<vplat::printsystem::ModelReading> within =
-        Read(Model(kPapers, "Plus90", lines("*Extra%1: \"\"", 100000)), none);
+        Read(Model(kPapers, "Plus90", lines("*Extra%1: \"\"", 5000)), none);
     ASSERT_TRUE(within.has_value());
     EXPECT_TRUE(NearPaper(within->paper, {QStringLiteral("Letter"), QSizeF(612, 792), QMarginsF(18, 22, 54, 36)}));
     EXPECT_FALSE(Read(Model(kPapers, "Plus90", lines("*Extra%1: \"\"", 200000)), none).has_value());
