@@ -554,6 +554,13 @@ void Connection::setWait(std::chrono::milliseconds wait) {
     httpSetTimeout(link_->http, double(wait.count()) / 1000.0, &Connection::Silence, this);
 }
 
+Connection::Heard Connection::HeardOn(http_t* http) {
+    size_t fields = 0;
+    for (int f = 0; f < HTTP_FIELD_MAX; ++f)
+        if (const char* value = httpGetField(http, http_field_t(f))) fields = fields * 31 + std::strlen(value) + 1;
+    return {httpGetState(http), httpGetStatus(http), httpGetReady(http), httpGetRemaining(http), fields};
+}
+
 // The library waited its whole wait without a byte (or woke without one:
 // an encrypted record that holds no data, such as a session ticket after
 // the handshake), and asks whether to wait on. The party is silent once no
@@ -562,13 +569,6 @@ void Connection::setWait(std::chrono::milliseconds wait) {
 // later than the last one ended, began with a byte; one woken early goes on
 // with the silence as it was. The next wait is what is left of the
 // patience. Once the window stopped waiting for the talk, no wait goes on.
-Connection::Heard Connection::HeardOn(http_t* http) {
-    size_t fields = 0;
-    for (int f = 0; f < HTTP_FIELD_MAX; ++f)
-        if (const char* value = httpGetField(http, http_field_t(f))) fields = fields * 31 + std::strlen(value) + 1;
-    return {httpGetState(http), httpGetStatus(http), httpGetReady(http), httpGetRemaining(http), fields};
-}
-
 int Connection::Silence(http_t* http, void* self) {
     Connection* c = static_cast<Connection*>(self);
     if (c->stopped()) return 0;

@@ -275,7 +275,7 @@ TEST(PaperOfModelFileTest, BytesThatAreNoModelGiveNothing) {
 // and lines that begin no entry do not count.
 TEST(PaperOfModelFileTest, AModelWithMoreEntriesThanARealOneIsNotRead) {
     struct Case {
-        const char* line;  // %1: the entry's number
+        const char* line;  // %1: a number
         int most;
         const char* told;
     } cases[] = {
@@ -286,13 +286,17 @@ TEST(PaperOfModelFileTest, AModelWithMoreEntriesThanARealOneIsNotRead) {
         {"*a%1:b", 200000, "több mint 200000 bejegyzés"},
     };
     const char* const ends[] = {"\n", "\r\n", "\r"};
-    const auto lines = [&](const char* line, int count) {
+    // The line `count` times, its number running (distinct names, which
+    // the library sorts) or not.
+    const auto lines = [&](const char* line, int count, bool numbered = false) {
         const QByteArray pattern(line);
         const qsizetype at = pattern.indexOf("%1");
+        const auto numberedLine = [&](int i) {
+            return pattern.left(at) + QByteArray::number(numbered ? i : 0) + pattern.mid(at + 2) + ends[i % 3];
+        };
         QByteArray text;
-        text.reserve(count * (pattern.size() + 8));
-        for (int i = 0; i < count; ++i)
-            text.append(pattern.left(at)).append(QByteArray::number(i)).append(pattern.mid(at + 2)).append(ends[i % 3]);
+        if (!numbered) text = (numberedLine(0) + numberedLine(1) + numberedLine(2)).repeated(count / 3);
+        for (int i = numbered ? 0 : count / 3 * 3; i < count; ++i) text += numberedLine(i);
         return text;
     };
     for (const Case& c : cases) {
@@ -303,7 +307,7 @@ TEST(PaperOfModelFileTest, AModelWithMoreEntriesThanARealOneIsNotRead) {
     }
     const Options none(std::vector<std::pair<const char*, const char*>>{});
     const std::optional<vplat::printsystem::ModelReading> within =
-        Read(Model(kPapers, "Plus90", lines("*Extra%1: \"\"", 5000)), none);
+        Read(Model(kPapers, "Plus90", lines("*Extra%1: \"\"", 5000, true)), none);
     ASSERT_TRUE(within.has_value());
     EXPECT_TRUE(NearPaper(within->paper, {QStringLiteral("Letter"), QSizeF(612, 792), QMarginsF(18, 22, 54, 36)}));
     EXPECT_FALSE(Read(Model(kPapers, "Plus90", lines("*Extra%1: \"\"", 200000)), none).has_value());
