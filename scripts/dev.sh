@@ -37,10 +37,13 @@ fi
 # The work folder of the private print system: outside the build, where the
 # scheduler's user "lp" can reach it, one per build folder. The schedulers
 # without a default and without printers work beside it (the tests find them
-# by these names).
+# by these names). The tests on an X server have a print system of their
+# own (folders ending in "-xcb"), so that they need not take turns with the
+# tests offscreen.
 cups_dir=/tmp/varmola-cups-$(printf '%s' "$PWD/$build" | md5sum | cut -c1-12)
 cups_setups=(queues no-default no-printers)
-cups_folder() { if [ "$1" = queues ]; then echo "$cups_dir"; else echo "$cups_dir-$1"; fi; }
+cups_families=("" -xcb)
+cups_folder() { if [ "$1" = queues ]; then echo "$cups_dir$2"; else echo "$cups_dir$2-$1"; fi; }
 
 # The fuzz targets are built and run in the sanitizer build only.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARMOLA_CUPS_DIR="$cups_dir" \
@@ -86,8 +89,10 @@ cleanup() {
   [ ${#xvfb_pids[@]} -gt 0 ] && kill "${xvfb_pids[@]}" 2>/dev/null || true
   [ -n "${x_servers:-}" ] && rm -f "$x_servers"
   if [ -n "${cups_started:-}" ]; then
-    for setup in "${cups_setups[@]}"; do
-      bash scripts/cups-printer.sh stop "$(cups_folder "$setup")" >/dev/null 2>&1 || true
+    for family in "${cups_families[@]}"; do
+      for setup in "${cups_setups[@]}"; do
+        bash scripts/cups-printer.sh stop "$(cups_folder "$setup" "$family")" >/dev/null 2>&1 || true
+      done
     done
   fi
 }
@@ -100,12 +105,14 @@ start_cups() {
     return
   fi
   cups_started=1
-  local setup dir
-  for setup in "${cups_setups[@]}"; do
-    dir=$(cups_folder "$setup")
-    mkdir -p "$dir"
-    chmod 755 "$dir"
-    bash scripts/cups-printer.sh start "$dir" "$setup" >/dev/null
+  local family setup dir
+  for family in "${cups_families[@]}"; do
+    for setup in "${cups_setups[@]}"; do
+      dir=$(cups_folder "$setup" "$family")
+      mkdir -p "$dir"
+      chmod 755 "$dir"
+      bash scripts/cups-printer.sh start "$dir" "$setup" >/dev/null
+    done
   done
 }
 
