@@ -172,7 +172,7 @@ TEST(Aside, OffTheWindowsThreadTheWorkRunsAtOnce) {
 // may use still stands (or ends at once without destroying it). Played in
 // a program of its own.
 TEST(Aside, AWorkLeftRunningEndsBeforeTheProgramDoes) {
-    if (vtest::OwnPart() == QLatin1String("left")) {
+    if (vtest::OwnRole() == QLatin1String("left")) {
         const Outcome outcome = RunAside(
             [](Watch& watch) {
                 while (!watch.abandoned()) std::this_thread::sleep_for(5ms);

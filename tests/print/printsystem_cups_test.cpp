@@ -793,7 +793,7 @@ TEST_F(PrintQueues, APrinterAddressServedByAWebServerIsToldAsSuch) {
 // it does not wait out the run's time. Played in a program of its own (an
 // application told to end stays so).
 TEST_F(PrintWithASilentPrintSystem, AProgramToldToEndDuringARunEndsThen) {
-    if (vtest::OwnPart() == QLatin1String("quit")) {
+    if (vtest::OwnRole() == QLatin1String("quit")) {
         PrintFront silent({});
         ASSERT_TRUE(silent.ok());
         const CupsServer server(silent.path());
@@ -830,11 +830,11 @@ TEST_F(PrintWithASilentPrintSystem, AProgramToldToEndDuringARunEndsThen) {
 // Outside a print a signal ends the program at once, as ever. Each played
 // in a program of its own.
 TEST_F(PrintThroughAFront, AProgramEndedFromOutsideDuringAPrintCancelsItsJobThenEnds) {
-    const QString part = vtest::OwnPart();
+    const QString role = vtest::OwnRole();
     const std::map<QString, int> endingSignals = {
         {QStringLiteral("SIGTERM"), SIGTERM}, {QStringLiteral("SIGHUP"), SIGHUP}, {QStringLiteral("SIGINT"), SIGINT}};
-    if (!part.isEmpty()) {
-        const bool afterAPrint = part == QLatin1String("after a print");
+    if (!role.isEmpty()) {
+        const bool afterAPrint = role == QLatin1String("after a print");
         // The patience of a print as it is: the end does not wait for it.
         vplat::printsystem::SetPatience(vplat::printsystem::kPatience);
         prepareKey();
@@ -855,10 +855,10 @@ TEST_F(PrintThroughAFront, AProgramEndedFromOutsideDuringAPrintCancelsItsJobThen
                     while (!sent()) std::this_thread::sleep_for(10ms);
                     std::this_thread::sleep_for(200ms);
                     endedAt = QDateTime::currentMSecsSinceEpoch();
-                    if (part == QLatin1String("close"))
+                    if (role == QLatin1String("close"))
                         vtest::AskWindowToClose(window);
                     else
-                        ::kill(::getpid(), endingSignals.at(part));
+                        ::kill(::getpid(), endingSignals.at(role));
                 });
             }
             press(Command::Coupons, 25000);

@@ -9,7 +9,7 @@
 namespace vtest {
 
 namespace {
-const char kPartVariable[] = "VARMOLA_OWN_PART";
+const char kRoleVariable[] = "VARMOLA_OWN_ROLE";
 }  // namespace
 
 QString OwnRun::printed(const QString& name) const {
@@ -18,10 +18,10 @@ QString OwnRun::printed(const QString& name) const {
     return line.match(output).captured(1).trimmed();
 }
 
-OwnRun RunTestAlone(const QString& test, const QString& part, const QString& platform, int timeMs) {
+OwnRun RunTestAlone(const QString& test, const QString& role, const QString& platform, int timeMs) {
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(kPartVariable), part);
+    environment.insert(QString::fromLatin1(kRoleVariable), role);
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::MergedChannels);
     program.start(QCoreApplication::applicationFilePath(),
@@ -38,7 +38,7 @@ OwnRun RunTestAlone(const QString& test, const QString& part, const QString& pla
     return run;
 }
 
-QString OwnPart() { return qEnvironmentVariable(kPartVariable); }
+QString OwnRole() { return qEnvironmentVariable(kRoleVariable); }
 
 void PrintForRunner(const QString& name, const QString& value) {
     std::printf("[ %s ] %s\n", name.toUtf8().constData(), value.toUtf8().constData());

@@ -1,5 +1,5 @@
 // A test played in a program of its own: this test program run again for
-// that one test, told which case it plays. For what a test cannot do in the
+// that one test, told which role it plays. For what a test cannot do in the
 // program that runs all the tests: end the program, be ended by a signal.
 #pragma once
 
@@ -18,12 +18,12 @@ struct OwnRun {
 };
 
 // Runs the test `test` ("Suite.Name") alone in a program of its own, on
-// `platform` ("offscreen", "xcb"), playing `part`: at most `timeMs`.
-OwnRun RunTestAlone(const QString& test, const QString& part, const QString& platform, int timeMs);
+// `platform` ("offscreen", "xcb"), playing `role`: at most `timeMs`.
+OwnRun RunTestAlone(const QString& test, const QString& role, const QString& platform, int timeMs);
 
-// The part this program plays, when it is a program of its own for a test;
+// The role this program plays, when it is a program of its own for a test;
 // empty otherwise.
-QString OwnPart();
+QString OwnRole();
 
 // Prints a line "[ name ] value" for the program that runs this one.
 void PrintForRunner(const QString& name, const QString& value);
