@@ -852,13 +852,23 @@ TEST_F(PrintThroughAFront, AProgramEndedFromOutsideDuringAPrintCancelsItsJobThen
                         const std::vector<int> requests = through.requests();
                         return std::count(requests.begin(), requests.end(), kSendDocument) > 0;
                     };
-                    while (!sent()) std::this_thread::sleep_for(10ms);
+                    QElapsedTimer waited;
+                    waited.start();
+                    while (!sent() && waited.elapsed() < 30000) std::this_thread::sleep_for(10ms);
+                    if (!sent()) {
+                        vtest::PrintForRunner(QStringLiteral("no document"), QStringLiteral("went out"));
+                        QMetaObject::invokeMethod(qApp, &vplat::EndProgram, Qt::QueuedConnection);
+                        return;
+                    }
                     std::this_thread::sleep_for(200ms);
                     endedAt = QDateTime::currentMSecsSinceEpoch();
-                    if (role == QLatin1String("close"))
-                        vtest::AskWindowToClose(window);
-                    else
+                    if (role != QLatin1String("close")) {
                         ::kill(::getpid(), endingSignals.at(role));
+                        return;
+                    }
+                    vtest::PrintForRunner(QStringLiteral("close asked"), vtest::AskWindowToClose(window)
+                                                                              ? QStringLiteral("yes")
+                                                                              : QStringLiteral("no X server"));
                 });
             }
             press(Command::Coupons, 25000);

@@ -33,7 +33,10 @@ bool AskWindowToClose(unsigned long window) {
     close.data.data32[0] = Atom(connection, "WM_DELETE_WINDOW");
     close.data.data32[1] = XCB_CURRENT_TIME;
     xcb_send_event(connection, 0, xcb_window_t(window), XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&close));
-    const bool sent = xcb_flush(connection) > 0;
+    // A round trip before hanging up: a server may drop the last requests of
+    // a client that hangs up at once.
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    const bool sent = !xcb_connection_has_error(connection);
     xcb_disconnect(connection);
     return sent;
 }
