@@ -620,15 +620,6 @@ def printerpaper_seeds():
     write(t, "model_upside_down", model(1, 595, 842, 12, 824, 583, 12))
     write(t, "model_beyond", model(1, 595, 842, -20, 12, 583, 900))
     write(t, "model_not_numbers", model(1, float("nan"), 842, 0, float("inf"), 583, 824))
-    # Printers' models, their entries counted before the library reads them.
-    ppd = (b'*PPD-Adobe: "4.3"\n*FormatVersion: "4.3"\n*LanguageVersion: English\n*LanguageEncoding: ISOLatin1\n'
-           b'*PCFileName: "VTEST.PPD"\n*ModelName: "Teszt"\n*NickName: "Teszt"\n*OpenGroup: General/Altalanos\n'
-           b'*OpenUI *PageSize/Media Size: PickOne\n*DefaultPageSize: A4\n*PageSize A4/A4: "<</PageSize[595 842]>>'
-           b'setpagedevice"\n*PageSize Kupon: "x"\n*CloseUI: *PageSize\n*OpenSubGroup: Extra\n'
-           b'*OpenUI *Duplex: PickOne\n*Duplex None: ""\n*CloseUI: *Duplex\n*CloseSubGroup: Extra\n'
-           b'*CloseGroup: General\n*InputSlot Tray1: ""\n*ImageableArea A4/A4: "10 20 565 802"\n'
-           b'*PaperDimension A4/A4: "595 842"\n*CustomPageSize True: "pop pop pop\n*NotAnEntry\n setpagedevice"\n'
-           b'*ParamCustomPageSize Width: 1 points 36 1000\n*% a comment\n')
 
 
 def printermodel_seeds():
