@@ -240,16 +240,22 @@ inline QString NextJob(const QDir& out, const QHash<QString, QDateTime>& before,
     return {};
 }
 
-// The ids of the jobs of a queue that are not finished (waiting, held or
-// printing).
-inline std::vector<int> WaitingJobs(const QByteArray& queue) {
+// The ids of the jobs of a queue, `which` of them (CUPS_WHICHJOBS_...).
+inline std::vector<int> JobIds(const QByteArray& queue, int which) {
     cups_job_t* jobs = nullptr;
-    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.constData(), 0, CUPS_WHICHJOBS_ACTIVE);
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.constData(), 0, which);
     std::vector<int> ids;
     for (int i = 0; i < count; ++i) ids.push_back(jobs[i].id);
     cupsFreeJobs(count, jobs);
     return ids;
 }
+
+// The ids of the jobs of a queue that are not finished (waiting, held or
+// printing).
+inline std::vector<int> WaitingJobs(const QByteArray& queue) { return JobIds(queue, CUPS_WHICHJOBS_ACTIVE); }
+
+// The ids of all the jobs a queue was ever given, finished or not.
+inline std::vector<int> AllJobs(const QByteArray& queue) { return JobIds(queue, CUPS_WHICHJOBS_ALL); }
 
 // The jobs a queue was ever given, finished or not: a job the print system
 // took counts at once.

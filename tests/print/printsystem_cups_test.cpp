@@ -86,16 +86,6 @@ std::vector<int> NewlyWaiting(const QByteArray& queue, const std::vector<int>& b
     return added;
 }
 
-// The ids of all the jobs a queue was ever given, finished or not.
-std::vector<int> AllJobs(const QByteArray& queue) {
-    cups_job_t* jobs = nullptr;
-    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.constData(), 0, CUPS_WHICHJOBS_ALL);
-    std::vector<int> ids;
-    for (int i = 0; i < count; ++i) ids.push_back(jobs[i].id);
-    cupsFreeJobs(count, jobs);
-    return ids;
-}
-
 // What became of the jobs a queue was given after `before` (the ids of all
 // its jobs then): the ones it printed, and the ones not finished a moment
 // later (a job printed just now may need that moment to be marked done
