@@ -78,23 +78,24 @@ QStringList SignInWays(const QByteArray& field) {
     return ways;
 }
 
-
 QString WaysNamed(const QStringList& ways) {
     return ways.isEmpty() ? QStringLiteral("?") : ways.join(QStringLiteral(", "));
 }
 
-// A request of the print system's protocol with the attributes every
-// request of a print carries.
+Failure SignInRefused(Talk& talk, const QStringList& ways) {
+    std::lock_guard lock(talk.run->mutex);
+    if (talk.run->signIn.given) return {Cause::PasswordRefused};
+    return {Cause::CannotSignIn, 0, WaysNamed(ways)};
+}
+
 ipp_t* NewRequest(ipp_op_t operation, const char* printerUri) {
     ipp_t* request = ippNewRequest(operation);
     if (printerUri) ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, printerUri);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
     return request;
 }
-using Request = std::unique_ptr<ipp_t, decltype(&ippDelete)>;
 Request Owned(ipp_t* request) { return Request(request, ippDelete); }
 
-// The print system's address of the printer (or class) of this name.
 QByteArray PrinterUri(const QByteArray& name) {
     char uri[1024];
     httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s",
@@ -516,13 +517,7 @@ bool Connection::signIn(const char* method, const char* resource) {
     if (signedIn == 0) return true;
     if (stopped()) return fail(transport());
     if (talk_.signInFailure != Cause::None) return fail({talk_.signInFailure, 0, talk_.signInDetail});
-    bool given;
-    {
-        std::lock_guard lock(talk_.run->mutex);
-        given = talk_.run->signIn.given;
-    }
-    if (given) return fail({Cause::PasswordRefused});
-    return fail({Cause::CannotSignIn, 0, WaysNamed(ways)});
+    return fail(SignInRefused(talk_, ways));
 }
 
 QByteArray Connection::signInKey() const { return host_ + ':' + QByteArray::number(port_); }

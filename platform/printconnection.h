@@ -27,6 +27,10 @@ QStringList SignInWays(const QByteArray& field);
 // The ways of signing in a party asks for, as a message names them: "?"
 // when it names none.
 QString WaysNamed(const QStringList& ways);
+// Why a party that asked for a sign-in still refuses: the password the
+// user gave in this print was refused, or, none given, it asks for a way
+// (one of `ways`) that this program cannot give.
+Failure SignInRefused(Talk& talk, const QStringList& ways);
 
 // A request of the print system's protocol with the attributes every
 // request of a print carries.

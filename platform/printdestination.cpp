@@ -200,11 +200,8 @@ Destination DefaultDestination(Connection& connection, Talk& talk, QString* reas
         // again. Any other answer that was no answer at all (a connection
         // gone, bytes that make no answer) is found out below.
         if (connection.silent()) return failed(connection.transport());
-        if (status == HTTP_STATUS_UNAUTHORIZED || status == HTTP_STATUS_CUPS_AUTHORIZATION_CANCELED) {
-            std::lock_guard lock(talk.run->mutex);
-            return failed(talk.run->signIn.given ? Failure{Cause::PasswordRefused}
-                                                   : Failure{Cause::CannotSignIn, 0, WaysNamed({})});
-        }
+        if (status == HTTP_STATUS_UNAUTHORIZED || status == HTTP_STATUS_CUPS_AUTHORIZATION_CANCELED)
+            return failed(SignInRefused(talk, {}));
         if (status != HTTP_STATUS_OK && status != HTTP_STATUS_ERROR) return failed({Cause::HttpStatus, int(status)});
         // A printer named by an empty variable is no printer at all.
         const std::optional<QByteArray> name = NamedDefault();

@@ -142,13 +142,17 @@ std::optional<DestinationPaper> PaperOf(Connection& connection, const cups_dest_
     PageTurn landscapeTurn = PageTurn::Landscape;
     std::optional<Paper> paper;
     switch (fetched) {
-    case Connection::Fetch::Fetched:
-        if (const QString bound = ModelTooLarge(model); !bound.isEmpty()) return tooLarge(bound);
-        if (std::optional<ModelReading> reading = ReadModel(model, dest.num_options, dest.options, &talk.watch)) {
+    case Connection::Fetch::Fetched: {
+        QString bound;
+        if (std::optional<ModelReading> reading =
+                ReadModel(model, dest.num_options, dest.options, &talk.watch, &bound)) {
             paper = reading->paper;
             landscapeTurn = reading->landscapeTurn;
+        } else if (!bound.isEmpty()) {
+            return tooLarge(bound);
         }
         break;
+    }
     case Connection::Fetch::Missing: break;
     case Connection::Fetch::TooLarge:
         return tooLarge(QStringLiteral("több mint %1 MiB").arg(filesize::kPrinterModel / filesize::kMiB));
@@ -211,10 +215,14 @@ QString ModelTooLarge(const QByteArray& model) {
 }
 
 std::optional<ModelReading> ReadModel(const QByteArray& model, int numOptions, cups_option_t* options,
-                                      aside::Watch* watch) {
+                                      aside::Watch* watch, QString* tooLarge) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    if (model.isEmpty() || !ModelTooLarge(model).isEmpty()) return std::nullopt;
+    if (model.isEmpty()) return std::nullopt;
+    if (QString bound = ModelTooLarge(model); !bound.isEmpty()) {
+        if (tooLarge) *tooLarge = std::move(bound);
+        return std::nullopt;
+    }
     // The library reads a model only from a file descriptor: it gets one
     // end of a socket pair, and the text is handed in at the other, so that
     // no file is made for it, not even one in memory. The window stops the

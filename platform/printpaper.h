@@ -25,9 +25,9 @@ struct ModelReading {
 };
 // The window's `watch`, when given, stops the reading when the window stops
 // waiting for the talk. A model larger than any real one (see
-// ModelTooLarge) is not read.
+// ModelTooLarge) is not read: `tooLarge`, when given, gets why.
 std::optional<ModelReading> ReadModel(const QByteArray& model, int numOptions, cups_option_t* options,
-                                      aside::Watch* watch = nullptr);
+                                      aside::Watch* watch = nullptr, QString* tooLarge = nullptr);
 
 // The entries of a printer's model, all of them and those of each kind the
 // print system's library looks up among the ones of its kind read before
