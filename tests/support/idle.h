@@ -21,10 +21,15 @@ struct IdleReport {
     double cpuMs = 0;      // CPU time the window thread used while watching
     int watchedMs = 0;     // how long it was watched
     QString busiest;       // the most frequent event types, for the failure text
+    QString watches;       // each watch's figures, for the failure text
 };
 
 // Lets the action's own events run out (up to a few seconds), then watches
-// the event loop for `watchMs` milliseconds.
+// the event loop for `watchMs` milliseconds. A program that keeps itself
+// busy is busy in every watch, while a slice taken by the machine (the
+// thread's page faults served late, its core taken away in the middle of
+// a slice) passes: a busy watch is watched again, up to three times, and
+// the report is the first quiet watch, or the last busy one.
 IdleReport WatchIdle(int watchMs = 300);
 
 // At most this many events, and this much CPU time, while watching an idle
