@@ -291,6 +291,22 @@ bool ClaimInstance(const QString& program) {
             return true;
         }
         const bool lockable = S_ISREG(held.st_mode) || S_ISDIR(held.st_mode);
+        // What is examined by its place may not be what refused the opens
+        // above: another copy may have removed that (a link, a file of no
+        // rights) and made its own lock file there in between. The refusal
+        // counts only when the examined thing itself refuses, opened through
+        // its descriptor; when it opens, the place changed, and the next try
+        // tells (it locks that lock file, or is refused by its holder).
+        if (!opened && lockable) {
+            const QByteArray itself = "/proc/self/fd/" + QByteArray::number(fd);
+            const int again = ::open(itself.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+            if (again >= 0) {
+                ::close(again);
+                ::close(fd);
+                continue;
+            }
+            if (errno != ENOENT) readError = errno;  // without /proc the opens above tell
+        }
         if (!lockable || (!opened && S_ISREG(held.st_mode) && readError == EACCES)) {
             const bool removed = RemoveFromLocksPlace(path, held);
             ::close(fd);

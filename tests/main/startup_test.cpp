@@ -42,6 +42,7 @@
 #include "platform/tabcontrol.h"
 #include "platform/twips.h"
 #include "tests/support/filesizelimit.h"
+#include "tests/support/openrecord.h"
 #include "tests/support/programfolder.h"
 
 using vplat::MsgBoxScript::shown;
@@ -373,6 +374,59 @@ bool OthersMayPass(const QString& folder, QString* closed) {
     return true;
 }
 
+// The runtime folder of copies started by the test, in a folder of the
+// test's own that other users may pass, and the lock's place in it; the
+// user without root's rights the copies run as where rights matter (the
+// user "nobody" when the test runs as root and that user may reach the
+// folder, else the test's own user).
+struct CopiesRuntime {
+    QTemporaryDir base;
+    QString runtime;
+    QByteArray runtimeName;
+    QString path;
+    CopyUser unprivileged{};
+
+    void make() {
+        constexpr CopyUser kNobody{65534, 65534};
+        ASSERT_TRUE(base.isValid());
+        ASSERT_EQ(::chmod(QFile::encodeName(base.path()).constData(), 0711), 0);
+        runtime = base.filePath(QStringLiteral("runtime"));
+        runtimeName = QFile::encodeName(runtime);
+        ASSERT_TRUE(QDir().mkdir(runtime));
+        ASSERT_EQ(::chmod(runtimeName.constData(), 0700), 0);
+        path = runtime + QLatin1Char('/') +
+               QFileInfo(vplat::InstanceLockPath(QStringLiteral("Varmolaweb"))).fileName();
+        const CopyUser me = TestsUser();
+        unprivileged = me;
+        QString closed;
+        if (me.uid != 0)
+            std::printf("StartUp: not run as root: every copy runs as this user (uid %u)\n", unsigned(me.uid));
+        else if (!OthersMayPass(runtime, &closed))
+            std::printf("StartUp: other users cannot pass %s: every copy runs as root\n", qPrintable(closed));
+        else
+            unprivileged = kNobody;
+    }
+};
+
+// In a copy just forked: becomes `user`, takes the runtime folder, and
+// tells whether its lock's place is `path` (0), or why not ('u' it could
+// not become its user, 'p' its lock's place is another).
+char BecomeCopy(const CopyUser& user, const QByteArray& runtimeName, const QString& path) {
+    if (user.uid != ::geteuid() &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(user.gid) != 0 || ::setuid(user.uid) != 0))
+        return 'u';
+    qputenv("XDG_RUNTIME_DIR", runtimeName);
+    if (vplat::InstanceLockPath(QStringLiteral("Varmolaweb")) != path) return 'p';
+    return 0;
+}
+
+// Waits for a byte on `fd` (retried when a signal comes).
+void AwaitByte(int fd) {
+    char b;
+    while (::read(fd, &b, 1) < 0 && errno == EINTR) {
+    }
+}
+
 // Rounds of the race: what stands at the lock's place, and whether the
 // copies run as a user without root's rights over it.
 struct RaceCase {
@@ -409,27 +463,13 @@ const RaceCase kRaces[] = {
 // (when the test runs as root), in a runtime folder of that user's own.
 TEST(StartUp, OfCopiesStartedTogetherExactlyOneComesUp) {
     constexpr int kCopies = 8;
-    constexpr CopyUser kNobody{65534, 65534};
     ProgramFolder folder;
-    QTemporaryDir base;
-    ASSERT_TRUE(base.isValid());
-    ASSERT_EQ(::chmod(QFile::encodeName(base.path()).constData(), 0711), 0);
-    const QString runtime = base.filePath(QStringLiteral("runtime"));
-    const QByteArray runtimeName = QFile::encodeName(runtime);
-    ASSERT_TRUE(QDir().mkdir(runtime));
-    ASSERT_EQ(::chmod(runtimeName.constData(), 0700), 0);
-    const QString path =
-        runtime + QLatin1Char('/') + QFileInfo(vplat::InstanceLockPath(QStringLiteral("Varmolaweb"))).fileName();
-
+    CopiesRuntime run;
+    ASSERT_NO_FATAL_FAILURE(run.make());
+    const QString& path = run.path;
+    const QByteArray& runtimeName = run.runtimeName;
     const CopyUser me = TestsUser();
-    CopyUser unprivileged = me;
-    QString closed;
-    if (me.uid != 0)
-        std::printf("StartUp: not run as root: every copy runs as this user (uid %u)\n", unsigned(me.uid));
-    else if (!OthersMayPass(runtime, &closed))
-        std::printf("StartUp: other users cannot pass %s: every copy runs as root\n", qPrintable(closed));
-    else
-        unprivileged = kNobody;
+    const CopyUser unprivileged = run.unprivileged;
 
     for (const RaceCase& race : kRaces) {
         const LeftoverCase& c = CaseOf(race.left);
@@ -454,19 +494,11 @@ TEST(StartUp, OfCopiesStartedTogetherExactlyOneComesUp) {
                     ::close(go.fd[1]);
                     ::close(results.fd[0]);
                     ::close(hold.fd[1]);
-                    char got = 0;
-                    if (user.uid != ::geteuid() &&
-                        (::setgroups(0, nullptr) != 0 || ::setgid(user.gid) != 0 || ::setuid(user.uid) != 0))
-                        got = 'u';
-                    qputenv("XDG_RUNTIME_DIR", runtimeName);
-                    if (got == 0 && vplat::InstanceLockPath(QStringLiteral("Varmolaweb")) != path) got = 'p';
-                    char b;
-                    while (::read(go.fd[0], &b, 1) < 0 && errno == EINTR) {
-                    }
+                    char got = BecomeCopy(user, runtimeName, path);
+                    AwaitByte(go.fd[0]);
                     if (got == 0) got = vplat::ClaimInstance(QStringLiteral("Varmolaweb")) ? 'c' : 'r';
                     const bool told = ::write(results.fd[1], &got, 1) == 1;
-                    while (::read(hold.fd[0], &b, 1) < 0 && errno == EINTR) {
-                    }
+                    AwaitByte(hold.fd[0]);
                     ::_exit(told ? 0 : 1);
                 }
                 if (pid < 0) break;
@@ -489,6 +521,89 @@ TEST(StartUp, OfCopiesStartedTogetherExactlyOneComesUp) {
         }
     }
     EXPECT_TRUE(ClearLockPlace(path));
+}
+
+// The pipes of the copy that claims between another copy's steps.
+int g_betweenResults = -1;
+int g_betweenHold = -1;
+pid_t g_betweenCopy = -1;
+
+// Run by the first copy just before it looks at the lock's place by its
+// place alone: a second copy starts, claims, tells, and holds its claim
+// until the test lets go; the first copy goes on once the claim is made.
+void ClaimInBetween() {
+    Pipe claimed;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        claimed.close(0);
+        const char got = vplat::ClaimInstance(QStringLiteral("Varmolaweb")) ? 'c' : 'r';
+        const bool told = ::write(g_betweenResults, &got, 1) == 1 && ::write(claimed.fd[1], &got, 1) == 1;
+        AwaitByte(g_betweenHold);
+        ::_exit(told ? 0 : 1);
+    }
+    g_betweenCopy = pid;
+    claimed.close(1);
+    if (pid > 0) AwaitByte(claimed.fd[0]);
+}
+
+// A copy's opens are refused by what stands at the lock's place (a link,
+// a file its user may not open); before it looks at that by its place
+// alone, another copy removes it and makes and locks its own lock file
+// there. That claim refuses the first copy, and its lock file stays.
+TEST(StartUp, AClaimMadeWhileACopyLooksAtTheLocksPlaceRefusesThatCopy) {
+    ProgramFolder folder;
+    CopiesRuntime run;
+    ASSERT_NO_FATAL_FAILURE(run.make());
+    const struct {
+        Leftover left;
+        CopyUser user;
+    } cases[] = {{Leftover::Link, TestsUser()}, {Leftover::FileOfNoRights, run.unprivileged}};
+    for (const auto& c : cases) {
+        const LeftoverCase& what = CaseOf(c.left);
+        SCOPED_TRACE(testing::Message() << what.what << ", copies of uid " << c.user.uid);
+        if (c.left == Leftover::FileOfNoRights && c.user.uid == 0) {
+            std::printf("StartUp: the copies run as root, who may open a file of no rights: not tried\n");
+            continue;
+        }
+        ASSERT_EQ(::chown(run.runtimeName.constData(), c.user.uid, c.user.gid), 0);
+        Placed placed = Placed::Failed;
+        struct stat before {};
+        ASSERT_NO_FATAL_FAILURE(PutAtLockPlace(what, run.path, c.user, &placed, &before));
+        Pipe results, hold;
+        ASSERT_TRUE(results.ok && hold.ok);
+        const pid_t first = ::fork();
+        if (first == 0) {
+            results.close(0);
+            hold.close(1);
+            char got = BecomeCopy(c.user, run.runtimeName, run.path);
+            if (got == 0) {
+                g_betweenResults = results.fd[1];
+                g_betweenHold = hold.fd[0];
+                BeforeNextOpen(QFile::encodeName(run.path), O_PATH, ClaimInBetween);
+                got = vplat::ClaimInstance(QStringLiteral("Varmolaweb")) ? 'c' : 'r';
+            }
+            const bool told = ::write(results.fd[1], &got, 1) == 1;
+            AwaitByte(hold.fd[0]);
+            int status = 0;
+            const bool secondEnded = g_betweenCopy <= 0 || (::waitpid(g_betweenCopy, &status, 0) == g_betweenCopy &&
+                                                            WIFEXITED(status) && WEXITSTATUS(status) == 0);
+            ::_exit(told && secondEnded ? 0 : 1);
+        }
+        ASSERT_GT(first, 0);
+        results.close(1);
+        hold.close(0);
+        // The second copy tells first: it claimed; then the first: refused.
+        const std::string got = ReadUpTo(results.fd[0], 2);
+        struct stat now {};
+        const bool standing = ::lstat(QFile::encodeName(run.path).constData(), &now) == 0;
+        hold.close(1);
+        EXPECT_EQ(EndCopies({first}), 1);
+        EXPECT_EQ(got, "cr");
+        ASSERT_TRUE(standing) << "the lock file of the claim was removed";
+        EXPECT_TRUE(S_ISREG(now.st_mode)) << std::oct << now.st_mode;
+        EXPECT_EQ(now.st_uid, c.user.uid);
+    }
+    EXPECT_TRUE(ClearLockPlace(run.path));
 }
 
 TEST(StartUp, FirstCopyHoldsTheClaimUntilItEnds) {

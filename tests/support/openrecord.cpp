@@ -16,6 +16,12 @@ std::mutex g_lock;
 QStringList g_names;
 QStringList g_paths;
 
+// The action before an open, while armed.
+std::atomic<bool> g_armed{false};
+QByteArray g_armedPath;
+int g_armedFlags = 0;
+void (*g_armedAction)() = nullptr;
+
 void Note(const char* path) {
     if (!path) return;
     const QString p = QFile::decodeName(path);
@@ -34,6 +40,10 @@ extern "C" int open(const char* path, int flags, ...) {
         va_end(args);
     }
     if (g_active.load()) Note(path);
+    if (g_armed.load() && (flags & g_armedFlags) == g_armedFlags && g_armedPath == path) {
+        g_armed = false;
+        g_armedAction();
+    }
     using Open = int (*)(const char*, int, ...);
     static const Open next = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "open"));
     return next ? next(path, flags, mode) : int(syscall(SYS_openat, AT_FDCWD, path, flags, mode));
@@ -53,4 +63,12 @@ OpenRecord::~OpenRecord() { g_active = false; }
 QStringList OpenRecord::paths() const {
     const std::lock_guard<std::mutex> lock(g_lock);
     return g_paths;
+}
+
+void BeforeNextOpen(const QByteArray& path, int flags, void (*action)()) {
+    g_armed = false;
+    g_armedPath = path;
+    g_armedFlags = flags;
+    g_armedAction = action;
+    g_armed = true;
 }

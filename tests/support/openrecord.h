@@ -4,8 +4,15 @@
 // opens through it.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+// Runs `action` once, in the thread that opens, just before this process
+// next opens `path` by name with all of `flags` set: what another process
+// does between two steps of this one is done there. For a process of one
+// thread (a forked copy): it takes no lock.
+void BeforeNextOpen(const QByteArray& path, int flags, void (*action)());
 
 class OpenRecord {
 public:
