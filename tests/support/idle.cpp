@@ -47,10 +47,6 @@ QString TypeName(int type) {
     return name ? QString::fromLatin1(name) : QString::number(type);
 }
 
-}  // namespace
-
-namespace {
-
 struct ThreadUsage {
     double userMs = 0, systemMs = 0;
     long minorFaults = 0, majorFaults = 0;
